@@ -2,11 +2,11 @@
 
 #include "common/Errors.h"
 #include "common/TextCodec.h"
+#include "common/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,11 +19,11 @@
 
 namespace QvrFs {
 
-namespace {
-
 QString SysErrorText(int Code) {
     return QString::fromLocal8Bit(std::strerror(Code));
 }
+
+namespace {
 
 bool IsSep(QChar C) {
     return C == u'\\' || C == u'/';
@@ -246,18 +246,11 @@ QByteArray ReadFile(const QString& WinPath) {
 }
 
 namespace {
-// What a private file's mode allows: its owner reads and writes it.
-constexpr QFileDevice::Permissions COwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 [[noreturn]] void CreateFailed(const QString& WinPath, int Code) {
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(WinPath, SysErrorText(Code)));
 }
 } // namespace
-
-bool NarrowAccess(QFileDevice& File, TFileAccess Access) {
-    return Access == TFileAccess::Usual || File.setPermissions(COwnerOnly);
-}
 
 bool NarrowExistingFile(const QString& HostPath, TFileAccess Access) {
     return Access == TFileAccess::Usual ||
@@ -266,27 +259,14 @@ bool NarrowExistingFile(const QString& HostPath, TFileAccess Access) {
 }
 
 void WriteFile(const QString& WinPath, const QByteArray& Data, TFileAccess Access) {
-    QFile F(HostPath(WinPath));
-    const QFileInfo Info(F.fileName());
-    // A private file is made for its owner alone, and one that is there is
-    // emptied only once narrowed: opened to append, it keeps its bytes until
-    // then.
-    const bool Private = Access == TFileAccess::Private;
-    const auto Open = [&] {
-        if (!Private)
-            return F.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        return F.open(QIODevice::WriteOnly | QIODevice::Append, COwnerOnly);
-    };
-    if (WinPath.isEmpty() || Info.isDir() || !Open()) {
-        CreateFailed(WinPath, WinPath.isEmpty() || !Info.dir().exists() ? ENOENT
-                              : Info.isDir()                            ? EISDIR
-                                                                        : EACCES);
-    }
-    if (Private && !(NarrowAccess(F, Access) && F.resize(0)))
-        CreateFailed(WinPath, EPERM);
-    if (F.write(Data) != Data.size() || !F.flush())
+    if (WinPath.isEmpty())
+        CreateFailed(WinPath, ENOENT);
+    TWholeFile File(HostPath(WinPath), Access);
+    if (!File.Open())
+        CreateFailed(WinPath, File.Error());
+    if (File.write(Data) != Data.size() || !File.Commit())
         throw EInOutError(
-            QStringLiteral("Write error on \"%1\". %2").arg(WinPath, F.errorString()));
+            QStringLiteral("Write error on \"%1\". %2").arg(WinPath, File.ErrorText()));
 }
 
 QStringList LoadLines(const QString& WinPath) {
@@ -378,19 +358,6 @@ bool RenameNoReplace(const QString& From, const QString& To) {
     return !LStat(To, St) && errno == ENOENT && ::rename(F.constData(), T.constData()) == 0;
 }
 
-bool WriteAll(int Fd, const char* Data, ssize_t Size) {
-    while (Size > 0) {
-        const ssize_t N = ::write(Fd, Data, static_cast<size_t>(Size));
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0)
-            return false;
-        Data += N;
-        Size -= N;
-    }
-    return true;
-}
-
 // Copies the regular file From into a new file beside To, then puts it in
 // To's place: replacing what is there, or only where nothing is.
 bool CopyHostFile(const QString& From, const QString& ToFolder, const QString& ToName,
@@ -407,8 +374,8 @@ bool CopyHostFile(const QString& From, const QString& ToFolder, const QString& T
         ::close(In);
         return false;
     }
-    QByteArray Temp = Encoded(JoinHost(ToFolder, QStringLiteral(".qvr-copy-XXXXXX")));
-    const int Out = ::mkostemp(Temp.data(), O_CLOEXEC);
+    QByteArray Temp;
+    const int Out = MakeTempFile(ToFolder, S_IRUSR | S_IWUSR, Temp);
     if (Out < 0) {
         ::close(In);
         return false;
@@ -430,6 +397,9 @@ bool CopyHostFile(const QString& From, const QString& ToFolder, const QString& T
     }
     const struct timespec Times[2] = {Src.st_atim, Src.st_mtim};
     Ok = Ok && ::fchmod(Out, Src.st_mode & 07777) == 0 && ::futimens(Out, Times) == 0;
+    // On the disk before it takes its name, and the name before the caller
+    // may remove the source: a crash then leaves one whole copy at least.
+    Ok = Ok && (::fsync(Out) == 0 || errno == EINVAL);
     Ok = ::close(Out) == 0 && Ok;
     ::close(In);
     const QString TempPath = QFile::decodeName(Temp);
@@ -437,6 +407,8 @@ bool CopyHostFile(const QString& From, const QString& ToFolder, const QString& T
                         : RenameNoReplace(TempPath, To));
     if (!Ok)
         ::unlink(Temp.constData());
+    else
+        SyncFolder(ToFolder);
     return Ok;
 }
 

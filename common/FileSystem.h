@@ -10,8 +10,6 @@
 
 #include <functional>
 
-class QFileDevice;
-
 namespace QvrFs {
 
 // The host path for a Windows-form path: backslashes become slashes, a drive
@@ -66,17 +64,17 @@ bool MatchesMask(const QString& Name, const QString& Mask);
 // made so and one that is there narrowed to that before a byte is written.
 enum class TFileAccess { Usual, Private };
 
-// Narrows an open file to its owner alone when Access is Private. False when
-// that cannot be done (the file is another user's): no secret may go in.
-bool NarrowAccess(QFileDevice& File, TFileAccess Access);
-// The same for the file at HostPath, when there is one, before anything opens
-// it for writing (an open may empty it). False when it is there and cannot be
-// narrowed.
+// Narrows the file at HostPath, when there is one, to its owner alone when
+// Access is Private, before anything opens it for writing. False when it is
+// there and cannot be narrowed (it is another user's): no secret may go in.
 bool NarrowExistingFile(const QString& HostPath, TFileAccess Access);
 
-// Whole-file access. Reading raises EFOpenError "Cannot open file \"%s\". %s";
-// writing raises EFCreateError "Cannot create file \"%s\". %s", also for a
-// private file that cannot be narrowed, which is then left as it was.
+// Whole-file access. Reading raises EFOpenError "Cannot open file \"%s\". %s".
+// Writing replaces the file whole or not at all (see TWholeFile): it raises
+// EFCreateError "Cannot create file \"%s\". %s" when the file cannot be
+// written, also for a private file that cannot be narrowed, and EInOutError
+// "Write error on \"%s\". %s" when the content cannot be put in place (a full
+// disk); the file is then as it was.
 QByteArray ReadFile(const QString& WinPath);
 void WriteFile(const QString& WinPath, const QByteArray& Data,
                TFileAccess Access = TFileAccess::Usual);
@@ -92,7 +90,7 @@ bool DeleteFile(const QString& WinPath);
 // CopyFileA: copies a file's contents, permission bits and modification time
 // to Target. With FailIfExists a target that exists (in any letter case)
 // makes it fail; without, an existing target file is replaced. The target
-// appears whole or not at all. Fails for a folder or a missing source, a
+// appears whole or not at all, and is on the disk when this returns. Fails for a folder or a missing source, a
 // missing target folder, a target that is a folder, and a source and target
 // that are the same file.
 bool CopyFile(const QString& Source, const QString& Target, bool FailIfExists);
@@ -101,8 +99,11 @@ bool CopyFile(const QString& Source, const QString& Target, bool FailIfExists);
 // fails when Target exists in any letter case, unless Target names Source
 // itself in another letter case (a rename that changes the case alone). The
 // check and the move are one step where the file system allows; a file moved
-// to another file system is copied, then removed.
+// to another file system is copied onto the disk, then removed.
 bool MoveFile(const QString& Source, const QString& Target);
+
+// The system's text for an errno, as the file errors show it.
+QString SysErrorText(int Code);
 
 // Extract parts of a Windows-form path.
 QString ExtractFileName(const QString& WinPath); // after the last '\', '/' or ':'

@@ -4,12 +4,12 @@
 #include "common/FileSystem.h"
 #include "common/TextCodec.h"
 #include "common/TextRules.h"
+#include "common/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cstring>
@@ -529,17 +529,9 @@ void TProfileFile::WriteString(const QString& Section, const QString& Key, const
         Bytes = Compose(Bom, Raws);
     }
 
-    // The new content goes to a temporary file beside the old one and then
-    // takes its place, so a failed write leaves the old file whole. Where no
-    // temporary file can be made the file is written in place, emptied first:
-    // a private one is narrowed before that, and left whole when it cannot
-    // be; a new one is narrowed while still empty.
-    if (!QvrFs::NarrowExistingFile(Host, FAccess))
-        WriteFailed(FFileName);
-    QSaveFile Out(Host);
-    Out.setDirectWriteFallback(true);
-    if (!Out.open(QIODevice::WriteOnly) || !QvrFs::NarrowAccess(Out, FAccess) ||
-        Out.write(Bytes) != Bytes.size() || !Out.commit())
+    // The new content replaces the file whole or not at all.
+    QvrFs::TWholeFile Out(Host, FAccess);
+    if (!Out.Open() || Out.write(Bytes) != Bytes.size() || !Out.Commit())
         WriteFailed(FFileName);
 
     // What was written is what the next read would parse.

@@ -3,12 +3,12 @@
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/Folders.h"
+#include "common/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -162,9 +162,6 @@ bool TRegistryFile::Save() const {
         return false;
     QFileInfo Info(FHostPath);
     QDir().mkpath(Info.absolutePath());
-    QSaveFile F(FHostPath);
-    if (!F.open(QIODevice::WriteOnly))
-        return false;
     QStringList Out;
     if (FHeader.isEmpty())
         Out << CHeaderLine
@@ -177,8 +174,7 @@ bool TRegistryFile::Save() const {
         if (B.Lines.isEmpty() || !B.Lines.last().isEmpty())
             Out << QString();
     }
-    F.write(Out.join(u'\n').toUtf8() + '\n');
-    return F.commit();
+    return QvrFs::WriteWholeFile(FHostPath, Out.join(u'\n').toUtf8() + '\n');
 }
 
 void TRegistryFile::CreateKey(const QString& Key) {

@@ -1,9 +1,9 @@
 #include "installer/mxStorage.h"
 
 #include "common/FileSystem.h"
+#include "common/WholeFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QIODevice>
 
 #include <zlib.h>
@@ -133,12 +133,14 @@ void TmxStoredItem::SaveToStream(QIODevice* Dest) {
 }
 
 void TmxStoredItem::SaveToFile(const QString& Path) {
-    QFile File(QvrFs::HostPath(Path));
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The old file stays whole until the new one is: a reinstall that does
+    // not fit leaves the working program in place.
+    QvrFs::TWholeFile File(QvrFs::HostPath(Path));
+    if (!File.Open())
         throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(Path, File.errorString()));
+            QStringLiteral("Cannot create file \"%1\". %2").arg(Path, File.ErrorText()));
     SaveToStream(&File);
-    if (!File.flush())
+    if (!File.Commit())
         RaiseWriteError();
 }
 

@@ -16,15 +16,17 @@
 // own program file; with --stub it is PROGRAM's bytes with the payload
 // appended (and PROGRAM's permissions), i.e. the finished installer.
 
+#include "common/WholeFile.h"
 #include "installer/mxStorage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,9 +82,9 @@ void Pack(TmxStorage& Storage, const QString& ListPath) {
 }
 
 void Write(const TmxStorage& Storage, const QString& OutputPath, const QString& StubPath) {
-    QSaveFile Output(OutputPath);
-    if (!Output.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(OutputPath, Output.errorString()));
+    QvrFs::TWholeFile Output(OutputPath);
+    if (!Output.Open())
+        Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(OutputPath, Output.ErrorText()));
     if (!StubPath.isEmpty()) {
         QFile Stub(StubPath);
         if (!Stub.open(QIODevice::ReadOnly))
@@ -94,10 +96,11 @@ void Write(const TmxStorage& Storage, const QString& OutputPath, const QString& 
         }
     }
     Storage.SaveToPayload(&Output);
-    if (!StubPath.isEmpty())
-        Output.setPermissions(QFile::permissions(StubPath));
-    if (!Output.commit())
-        Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(OutputPath, Output.errorString()));
+    struct stat Stub;
+    if (!StubPath.isEmpty() && ::stat(QFile::encodeName(StubPath).constData(), &Stub) == 0)
+        ::fchmod(Output.Handle(), Stub.st_mode & 0777);
+    if (!Output.Commit())
+        Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(OutputPath, Output.ErrorText()));
 }
 
 int Usage() {

@@ -1,8 +1,7 @@
 #include "launcher/platform/Download.h"
 
 #include "common/FileSystem.h"
-
-#include <QSaveFile>
+#include "common/WholeFile.h"
 
 #include <curl/curl.h>
 #include <sys/statvfs.h>
@@ -64,7 +63,7 @@ private:
 };
 
 struct TTransfer {
-    QSaveFile* File = nullptr;
+    QvrFs::TWholeFile* File = nullptr;
     TRoom* Room = nullptr;
     qint64 Received = 0;
 };
@@ -143,11 +142,12 @@ TDownloadResult TUrlDownloader::DownloadToFile(const QString& Url, const QString
     // The data goes to a temporary file beside the target, which takes the
     // target's name only when the download has completed; leaving the scope
     // in any other way removes it.
-    QSaveFile File(QvrFs::HostPath(WinFile));
-    if (!File.open(QIODevice::WriteOnly))
+    QvrFs::TWholeFile File(QvrFs::HostPath(WinFile), QvrFs::TFileAccess::Usual,
+                           QvrFs::TWriteFallback::None);
+    if (!File.Open())
         return TDownloadResult::Failed;
 
-    TRoom Room(File.handle(), FFreeSpaceFloor);
+    TRoom Room(File.Handle(), FFreeSpaceFloor);
 
     TCurlTransfer Transfer;
     if (!Transfer.Valid())
@@ -188,7 +188,7 @@ TDownloadResult TUrlDownloader::DownloadToFile(const QString& Url, const QString
         if (!Transfer.Wait())
             return TDownloadResult::Failed;
     }
-    if (Transfer.Result() != CURLE_OK || !File.commit())
+    if (Transfer.Result() != CURLE_OK || !File.Commit())
         return TDownloadResult::Failed;
     Progress(State.Received, Transfer.AnnouncedSize());
     return TDownloadResult::Completed;

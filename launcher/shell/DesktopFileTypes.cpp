@@ -3,6 +3,7 @@
 #include "common/DesktopEntry.h"
 
 #include "common/Errors.h"
+#include "common/WholeFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QImageReader>
 #include <QMap>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
@@ -22,11 +22,11 @@ const QString CPackageName = QStringLiteral("quorvane");
 // The file is written beside its place and then takes it, so a desktop that
 // watches these folders never reads half a file.
 void WriteWhole(const QString& HostPath, const QByteArray& Bytes) {
-    QSaveFile File(HostPath);
-    if (!QDir().mkpath(QFileInfo(HostPath).absolutePath()) || !File.open(QIODevice::WriteOnly) ||
-        File.write(Bytes) != Bytes.size() || !File.commit())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(HostPath, File.errorString()));
+    int Error = EACCES;
+    if (!QDir().mkpath(QFileInfo(HostPath).absolutePath()) ||
+        !QvrFs::WriteWholeFile(HostPath, Bytes, QvrFs::TFileAccess::Usual, &Error))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(HostPath, QvrFs::SysErrorText(Error)));
 }
 
 QString IconName(const TDesktopFileType& Type) {

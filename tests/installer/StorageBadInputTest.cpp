@@ -109,10 +109,10 @@ TEST(StorageBadInput, DamagedStoredBytesFailToExtract) {
         const auto Error = ErrorOf([&] { Item->SaveToFile(Dest); }, Case.Kind);
         ASSERT_TRUE(Error.has_value()) << "extracted";
         EXPECT_EQ(*Error, Case.Message);
-        // The file made stays (truncated); nothing else is written.
-        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("a.txt")});
-        EXPECT_LE(QFile(Dest).size(), 10);
+        // Nothing is written, not even part of the file.
+        EXPECT_EQ(
+            QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
 
         // A compression change extracts first, so it fails the same way.
         EXPECT_TRUE(ErrorOf([&] { Item->SetCompression(clNone); }, Case.Kind).has_value());
