@@ -220,7 +220,9 @@ void TRconArea::WatchGame() {
             FBF2.Disconnect();
             FShell.LogLine(QLatin1String(CLogGameShutDown));
             FBF2Catch->setProperty(CTagProperty, 1);
-            QvrFs::DeleteFile(FShell.GameDir() + QStringLiteral("quorvane.con"));
+            // The script of a run being started belongs to the game it starts.
+            if (!FRunPanel.RunStarting())
+                QvrFs::DeleteFile(FShell.GameDir() + QStringLiteral("quorvane.con"));
         } catch (const std::exception&) {
         }
     }
