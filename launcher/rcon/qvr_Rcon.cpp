@@ -393,6 +393,9 @@ void TRconArea::edServersSelect() {
 
 void TRconArea::SpeedButton4Click() {
     QString Name = FW.edServers->currentText();
+    // Taken before the box: a connection or a chat command made while it is
+    // open reloads the fields from the connected preset.
+    const TServerPreset Typed = FieldsAsPreset();
     if (!FShell.Services().Dialogs->InputQuery(FShell.Window(), LangString("NewServer", "Strings"),
                                                LangString("NameServer", "Strings"), Name))
         return;
@@ -402,20 +405,24 @@ void TRconArea::SpeedButton4Click() {
     Name = TrimBlanks(Name);
     if (Name.isEmpty())
         return;
-    SaveServerPreset(Name);
+    SaveServerPreset(Name, Typed);
+    // Reloaded meanwhile, the fields show the preset now chosen, so that a
+    // later save does not put another preset's values under its name.
+    if (FieldsAsPreset() != Typed)
+        edServersSelect();
 }
 
 void TRconArea::StoreServerPreset() {
     const QString Name = FW.edServers->currentText();
     if (Name.isEmpty())
         return;
-    SaveServerPreset(Name);
+    SaveServerPreset(Name, FieldsAsPreset());
     edServersSelect();
 }
 
-void TRconArea::SaveServerPreset(const QString& Name) {
+void TRconArea::SaveServerPreset(const QString& Name, const TServerPreset& Preset) {
     TProfileFile& Servers = FShell.ServersIni();
-    WriteServerPreset(Servers, Name, FieldsAsPreset());
+    WriteServerPreset(Servers, Name, Preset);
     SetComboItems(FW.edServers, ServerPresetNames(Servers));
     SelectByText(FW.edServers, Name);
 }
@@ -443,6 +450,10 @@ void TRconArea::AddPlayerEntry(const QString& Name) {
 }
 
 void TRconArea::menuAddPlayerClick() {
+    // The fields the player goes into, as the form opens: a connection or a
+    // chat command made while it is open reloads them from the connected
+    // preset, and the player is then not that preset's.
+    const TServerPreset Shown = FieldsAsPreset();
     TfrmAddUser Dialog(FShell.Window());
     Dialog.SetCaptions(LangString("frmAddUser", "Captions"), LangString("laPlayerName", "Captions"),
                        LangString("gbPrivileges", "Captions"), LangString("btnAdd", "Captions"),
@@ -450,7 +461,7 @@ void TRconArea::menuAddPlayerClick() {
     if (FShell.Services().Dialogs->RunModal(Dialog) != QDialog::Accepted)
         return;
     const QString Name = Dialog.PlayerName();
-    if (!Name.isEmpty())
+    if (!Name.isEmpty() && FieldsAsPreset() == Shown)
         AddPlayerEntry(Name);
 }
 

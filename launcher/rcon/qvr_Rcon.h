@@ -117,7 +117,7 @@ private:
     static void ProcessMessages();
 
     TServerPreset FieldsAsPreset() const;
-    void SaveServerPreset(const QString& Name);
+    void SaveServerPreset(const QString& Name, const TServerPreset& Preset);
     QStringList PrivilegedPlayers() const;
     void AddPlayerEntry(const QString& Name);
     void WriteSelectedPreset(const QString& Name);
