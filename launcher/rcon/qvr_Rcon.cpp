@@ -127,6 +127,12 @@ void TRconArea::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
+bool TRconArea::ProcessMessagesKeepsConnection() {
+    const quint64 Connection = FBF2.Generation();
+    ProcessMessages();
+    return FBF2.Generation() == Connection;
+}
+
 QString TRconArea::LangString(const char* Ident, const char* Section) const {
     return FShell.GetLangString(QLatin1String(Ident), QLatin1String(Section));
 }
@@ -237,8 +243,9 @@ void TRconArea::AnswerChallenge(const QByteArray& Line) {
             return;
         }
         const QByteArray Login = LoginLine(Line, EncodeWindows1252(*Password));
-        ProcessMessages();
-        FBF2.WriteLn(Login);
+        // The login answers this connection's challenge, never the next one's.
+        if (ProcessMessagesKeepsConnection())
+            FBF2.WriteLn(Login);
     } catch (const std::exception&) {
     }
 }
@@ -247,7 +254,9 @@ bool TRconArea::GreetAfterLogin() {
     try {
         FBF2Catch->setInterval(3000);
         FShell.LogLine(QLatin1String(CLogLoginSuccessful));
-        ProcessMessages();
+        // A connection opened meanwhile has not logged in.
+        if (!ProcessMessagesKeepsConnection())
+            return false;
         FBF2.WriteLn(SayAllLine(QLatin1String(CGreeting)));
         FSession.RconLoggedIn = true;
         return true;
@@ -310,7 +319,8 @@ void TRconArea::HandleChatCommand(const QString& Text, const QString& Player) {
 
 void TRconArea::taConsoleShow() {
     // An item may be running its click handler (waiting for a connection
-    // while the window works): it goes once that handler has returned.
+    // while the window works): the loop of that wait deletes it, so the
+    // handler reads it before it waits and never after.
     for (QAction* Old : FMenuServers->actions()) {
         FMenuServers->removeAction(Old);
         Old->deleteLater();
@@ -323,9 +333,11 @@ void TRconArea::taConsoleShow() {
 }
 
 void TRconArea::ConnectToBF2Server(QAction* Item) {
-    FSession.CurrentServerPreset = PresetNameOfCaption(Item->text());
-    // A copy: another choice may change the current preset while this one waits.
-    const QString Preset = FSession.CurrentServerPreset;
+    const QString Preset = PresetNameOfCaption(Item->text());
+    // A connection open or being opened refuses this one ("Already
+    // connected.") and keeps its own preset, whose players it obeys.
+    if (!FBF2.Connected() && !FBF2.Connecting())
+        FSession.CurrentServerPreset = Preset;
     ConnectToPreset(FBF2, FShell.ServersIni(), Preset,
                     [this](const QString& Msg) { FShell.LogLine(Msg); });
 }
