@@ -101,6 +101,9 @@ public:
 
     // True while Connect is opening a connection (and waits).
     bool Connecting() const { return FState == csConnecting; }
+    // Changes whenever a connection opens or closes: a line chosen for one
+    // connection before a wait goes out only while this is the same.
+    quint64 Generation() const { return FGeneration; }
 
     // Stored for the next connect and read back; no effect on a connection
     // being opened or open.
@@ -184,7 +187,8 @@ private:
     int FConnectTimeoutMs = CDefaultConnectTimeoutMs;
     int FSocket = -1;
     TState FState = csClosed;
-    // Counts connections, so an operation notices one replaced while it waited.
+    // Counts opens and closes, so an operation notices a connection replaced
+    // while it waited.
     quint64 FGeneration = 0;
     TLineBuffer FIn;
     QByteArray FOut;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace {
@@ -203,6 +204,9 @@ void TRunPanel::btnRunClick() {
             return;
     }
 
+    // A question asked from here on lets the watch tick run: the script
+    // stays for the game this run starts.
+    const QScopedValueRollback<bool> Starting(FRunStarting, true);
     QStringList Script;
     if (Mode->Script) {
         Script = Mode->Script(V);

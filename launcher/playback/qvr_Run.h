@@ -64,6 +64,9 @@ public:
     bool CaptureSoundTicked() const;
     // Whether the game runs now: asked afresh of the process list.
     bool IsBF2Running();
+    // True from the write of a run's script until its game has been started
+    // or the run has ended without it.
+    bool RunStarting() const { return FRunStarting; }
 
     // Showing the library's page: the presets afresh, the stored one applied.
     void ShowPresets();
@@ -93,4 +96,5 @@ private:
     int FRunMode = rmPlayUserCam;
     QString FSelectedSPMap;
     QMenu* FMenuMaps = nullptr;
+    bool FRunStarting = false;
 };

@@ -60,12 +60,15 @@ void RunConsoleCommand(TTcpClient& Client, const QString& Typed, const TLogLine&
     switch (Command.Kind) {
     case TConsoleCommand::ckNothing:
         break;
-    case TConsoleCommand::ckConnect:
+    case TConsoleCommand::ckConnect: {
         SetHostAndPort(Client, Command.Host, Command.Port, Log);
+        // Named before the connect waits: a choice from the server menu
+        // meanwhile sets the host and port of the next connection.
+        const QString Pair = PairText(Client.Host(), QString::number(Client.Port()));
         if (!TryConnect(Client))
-            Log(QStringLiteral("Failed to connect to ") +
-                PairText(Client.Host(), QString::number(Client.Port())));
+            Log(QStringLiteral("Failed to connect to ") + Pair);
         break;
+    }
     case TConsoleCommand::ckDisconnect:
         Client.Disconnect();
         break;

@@ -127,6 +127,12 @@ void TRconArea::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
+bool TRconArea::ProcessMessagesKeepsConnection() {
+    const quint64 Connection = FBF2.Generation();
+    ProcessMessages();
+    return FBF2.Generation() == Connection;
+}
+
 QString TRconArea::LangString(const char* Ident, const char* Section) const {
     return FShell.GetLangString(QLatin1String(Ident), QLatin1String(Section));
 }
@@ -220,7 +226,9 @@ void TRconArea::WatchGame() {
             FBF2.Disconnect();
             FShell.LogLine(QLatin1String(CLogGameShutDown));
             FBF2Catch->setProperty(CTagProperty, 1);
-            QvrFs::DeleteFile(FShell.GameDir() + QStringLiteral("quorvane.con"));
+            // The script of a run being started belongs to the game it starts.
+            if (!FRunPanel.RunStarting())
+                QvrFs::DeleteFile(FShell.GameDir() + QStringLiteral("quorvane.con"));
         } catch (const std::exception&) {
         }
     }
@@ -235,8 +243,9 @@ void TRconArea::AnswerChallenge(const QByteArray& Line) {
             return;
         }
         const QByteArray Login = LoginLine(Line, EncodeWindows1252(*Password));
-        ProcessMessages();
-        FBF2.WriteLn(Login);
+        // The login answers this connection's challenge, never the next one's.
+        if (ProcessMessagesKeepsConnection())
+            FBF2.WriteLn(Login);
     } catch (const std::exception&) {
     }
 }
@@ -245,7 +254,9 @@ bool TRconArea::GreetAfterLogin() {
     try {
         FBF2Catch->setInterval(3000);
         FShell.LogLine(QLatin1String(CLogLoginSuccessful));
-        ProcessMessages();
+        // A connection opened meanwhile has not logged in.
+        if (!ProcessMessagesKeepsConnection())
+            return false;
         FBF2.WriteLn(SayAllLine(QLatin1String(CGreeting)));
         FSession.RconLoggedIn = true;
         return true;
@@ -308,7 +319,8 @@ void TRconArea::HandleChatCommand(const QString& Text, const QString& Player) {
 
 void TRconArea::taConsoleShow() {
     // An item may be running its click handler (waiting for a connection
-    // while the window works): it goes once that handler has returned.
+    // while the window works): the loop of that wait deletes it, so the
+    // handler reads it before it waits and never after.
     for (QAction* Old : FMenuServers->actions()) {
         FMenuServers->removeAction(Old);
         Old->deleteLater();
@@ -321,9 +333,11 @@ void TRconArea::taConsoleShow() {
 }
 
 void TRconArea::ConnectToBF2Server(QAction* Item) {
-    FSession.CurrentServerPreset = PresetNameOfCaption(Item->text());
-    // A copy: another choice may change the current preset while this one waits.
-    const QString Preset = FSession.CurrentServerPreset;
+    const QString Preset = PresetNameOfCaption(Item->text());
+    // A connection open or being opened refuses this one ("Already
+    // connected.") and keeps its own preset, whose players it obeys.
+    if (!FBF2.Connected() && !FBF2.Connecting())
+        FSession.CurrentServerPreset = Preset;
     ConnectToPreset(FBF2, FShell.ServersIni(), Preset,
                     [this](const QString& Msg) { FShell.LogLine(Msg); });
 }
@@ -391,6 +405,9 @@ void TRconArea::edServersSelect() {
 
 void TRconArea::SpeedButton4Click() {
     QString Name = FW.edServers->currentText();
+    // Taken before the box: a connection or a chat command made while it is
+    // open reloads the fields from the connected preset.
+    const TServerPreset Typed = FieldsAsPreset();
     if (!FShell.Services().Dialogs->InputQuery(FShell.Window(), LangString("NewServer", "Strings"),
                                                LangString("NameServer", "Strings"), Name))
         return;
@@ -400,20 +417,24 @@ void TRconArea::SpeedButton4Click() {
     Name = TrimBlanks(Name);
     if (Name.isEmpty())
         return;
-    SaveServerPreset(Name);
+    SaveServerPreset(Name, Typed);
+    // Reloaded meanwhile, the fields show the preset now chosen, so that a
+    // later save does not put another preset's values under its name.
+    if (FieldsAsPreset() != Typed)
+        edServersSelect();
 }
 
 void TRconArea::StoreServerPreset() {
     const QString Name = FW.edServers->currentText();
     if (Name.isEmpty())
         return;
-    SaveServerPreset(Name);
+    SaveServerPreset(Name, FieldsAsPreset());
     edServersSelect();
 }
 
-void TRconArea::SaveServerPreset(const QString& Name) {
+void TRconArea::SaveServerPreset(const QString& Name, const TServerPreset& Preset) {
     TProfileFile& Servers = FShell.ServersIni();
-    WriteServerPreset(Servers, Name, FieldsAsPreset());
+    WriteServerPreset(Servers, Name, Preset);
     SetComboItems(FW.edServers, ServerPresetNames(Servers));
     SelectByText(FW.edServers, Name);
 }
@@ -441,6 +462,10 @@ void TRconArea::AddPlayerEntry(const QString& Name) {
 }
 
 void TRconArea::menuAddPlayerClick() {
+    // The fields the player goes into, as the form opens: a connection or a
+    // chat command made while it is open reloads them from the connected
+    // preset, and the player is then not that preset's.
+    const TServerPreset Shown = FieldsAsPreset();
     TfrmAddUser Dialog(FShell.Window());
     Dialog.SetCaptions(LangString("frmAddUser", "Captions"), LangString("laPlayerName", "Captions"),
                        LangString("gbPrivileges", "Captions"), LangString("btnAdd", "Captions"),
@@ -448,7 +473,7 @@ void TRconArea::menuAddPlayerClick() {
     if (FShell.Services().Dialogs->RunModal(Dialog) != QDialog::Accepted)
         return;
     const QString Name = Dialog.PlayerName();
-    if (!Name.isEmpty())
+    if (!Name.isEmpty() && FieldsAsPreset() == Shown)
         AddPlayerEntry(Name);
 }
 

@@ -31,7 +31,8 @@ struct TRconSession {
     TChatBuffer LastChatLine;
     // The server accepted the login; cleared whenever the connection ends.
     bool RconLoggedIn = false;
-    // The preset last chosen from the console's server menu.
+    // The preset last chosen from the console's server menu while no
+    // connection was open or being opened.
     QString CurrentServerPreset;
     // SceneName, TakeNumber, ServerRecording.
     TChatCommandState Chat;
@@ -115,9 +116,11 @@ private:
     bool GreetAfterLogin();
     // Lets the window process its pending events (the freeze guard's work).
     static void ProcessMessages();
+    // ProcessMessages; true when no connection closed or opened meanwhile.
+    bool ProcessMessagesKeepsConnection();
 
     TServerPreset FieldsAsPreset() const;
-    void SaveServerPreset(const QString& Name);
+    void SaveServerPreset(const QString& Name, const TServerPreset& Preset);
     QStringList PrivilegedPlayers() const;
     void AddPlayerEntry(const QString& Name);
     void WriteSelectedPreset(const QString& Name);

@@ -276,8 +276,13 @@ void TfrmMain::FormDestroy() {
     if (FDestroyed || FTerminated)
         return;
     FDestroyed = true;
-    // Its ticks read the settings files, which are closed below.
+    // Every timer that can start work stops before the first box can show,
+    // as a box's loop would run their ticks: the watch reads the settings
+    // files closed below, and the capture watch would start the capture
+    // completed below again, over its file.
     FRcon->BF2Catch()->stop();
+    FSound->Timer1()->stop();
+    FBookmarks->CatchDownload()->stop();
     // A capture still running is completed first: its log line goes into
     // the log file.
     Guard([this] { FSound->FormDestroy(); });

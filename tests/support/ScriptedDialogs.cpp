@@ -3,13 +3,19 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
+void TScriptedDialogs::Open(const TShownDialog& Box) {
+    FShown.append(Box);
+    if (WhileOpen)
+        WhileOpen();
+}
+
 void TScriptedDialogs::ShowMessage(QWidget*, TMsgKind Kind, const QString& Title,
                                    const QString& Text) {
-    FShown.append({TShownDialog::Message, Kind, Title, Text});
+    Open({TShownDialog::Message, Kind, Title, Text});
 }
 
 bool TScriptedDialogs::AskYesNo(QWidget*, const QString& Title, const QString& Text) {
-    FShown.append({TShownDialog::Question, TMsgKind::Warning, Title, Text});
+    Open({TShownDialog::Question, TMsgKind::Warning, Title, Text});
     if (FYesNo.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << Text.toStdString();
         return false;
@@ -19,7 +25,7 @@ bool TScriptedDialogs::AskYesNo(QWidget*, const QString& Title, const QString& T
 
 bool TScriptedDialogs::InputQuery(QWidget*, const QString& Title, const QString& Prompt,
                                   QString& Value) {
-    FShown.append({TShownDialog::Input, TMsgKind::Confirmation, Title, Prompt});
+    Open({TShownDialog::Input, TMsgKind::Confirmation, Title, Prompt});
     if (FInputs.isEmpty()) {
         ADD_FAILURE() << "unexpected input box: " << Prompt.toStdString();
         return false;

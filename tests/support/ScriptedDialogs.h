@@ -37,6 +37,9 @@ public:
     void QueueInput(const QString& Value) { FInputs.enqueue(Value); }
     void QueueFolder(const QString& Value) { FFolders.enqueue(Value); }
     void QueueForm(std::function<void(QDialog&)> Answer) { FForms.enqueue(std::move(Answer)); }
+    // Runs while each message, question or input box is open, as the events
+    // a modal box's loop handles would (a tick, a chat line).
+    std::function<void()> WhileOpen;
 
     const QList<TShownDialog>& Shown() const { return FShown; }
     QStringList Messages() const; // the texts of the message boxes, in order
@@ -50,6 +53,8 @@ public:
     }
 
 private:
+    void Open(const TShownDialog& Box);
+
     QList<TShownDialog> FShown;
     QQueue<bool> FYesNo;
     QQueue<QString> FInputs;

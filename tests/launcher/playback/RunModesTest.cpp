@@ -266,6 +266,36 @@ TEST_F(RunTest, TimeDemoAsksOnlyWithStatsAndAfterTheWrite) {
     EXPECT_TRUE(Dialogs.Shown().isEmpty());
 }
 
+// The watch tick that sees the previous game end while the Time Demo
+// question is open leaves the script just written: the game starts on it,
+// and the script goes when that game has ended.
+TEST_F(RunTest, TheTimeDemoQuestionKeepsTheScriptFromTheWatchTick) {
+    TScriptedGame Game;
+    Services.Processes = &Game;
+    Game.Runs = true;
+    StartReady();
+    TRconArea& Watch = Window->Rcon();
+    Watch.BF2Catch()->stop();
+    Watch.BF2CatchTimer();
+    ChooseMode("btnTimeDemo");
+    ChooseFiles();
+    Dialogs.WhileOpen = [&] {
+        Game.Runs = false;
+        Watch.BF2CatchTimer();
+    };
+    Dialogs.QueueYesNo(true);
+    Run();
+    Dialogs.WhileOpen = nullptr;
+    EXPECT_TRUE(NewLog().contains("BF2 has been shut down"));
+    EXPECT_TRUE(Script().startsWith("demo.demoMode playback\r\n"));
+    EXPECT_EQ(Starts().size(), 1);
+    for (const bool Runs : {true, false}) {
+        Game.Runs = Runs;
+        Watch.BF2CatchTimer();
+    }
+    EXPECT_FALSE(QFile::exists(GameHost + "/quorvane.con"));
+}
+
 TEST_F(RunTest, SingleplayerNeedsAnExistingLevelAndWritesNoScript) {
     StartReady();
     WriteHost(GameHost + "/quorvane.con", "earlier run\r\n");

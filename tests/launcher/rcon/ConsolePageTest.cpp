@@ -121,8 +121,8 @@ TEST_F(ConsolePageTest, APasswordAnswersOnlyItsOwnServer) {
 
 // While a slow server is still being connected to, a tick that would join
 // the local server, another choice from the menu or a typed connection
-// leaves that connection its own server: its log lines name it, and it logs
-// in with its own password.
+// leaves that connection its own server: its log lines name it, it logs in
+// with its own password, and its preset stays the one whose players it obeys.
 TEST_F(ConsolePageTest, AConnectionBeingOpenedKeepsItsServer) {
     StartConfigured();
     Peer.SetPassword("remote");
@@ -162,6 +162,7 @@ TEST_F(ConsolePageTest, AConnectionBeingOpenedKeepsItsServer) {
         ASSERT_TRUE(
             TickUntil([&] { return LogLines().mid(Mark).contains("BF2 rcon login successful"); }));
         EXPECT_TRUE(LogLines().mid(Mark).contains("Connected to BF2 server " + Remote));
+        EXPECT_EQ(Find<QComboBox>("edServers")->currentText(), "Remote");
         if (!C.Logged.isEmpty()) {
             EXPECT_TRUE(LogLines().mid(Mark).contains(C.Logged));
         }
@@ -172,6 +173,77 @@ TEST_F(ConsolePageTest, AConnectionBeingOpenedKeepsItsServer) {
                 QCryptographicHash::hash(Peer.Seed() + "remote", QCryptographicHash::Md5).toHex());
         Find<QToolButton>("btnDisconnect")->click();
         EXPECT_EQ(LogLines().last(), "Disconnected from BF2 server " + Remote);
+    }
+    EXPECT_TRUE(Dialogs.Shown().isEmpty());
+}
+
+// A typed connection that fails names the server it was typed for, also when
+// a choice from the menu, refused while it waited, set another one for the
+// next connection; that choice leaves the current preset as it was.
+TEST_F(ConsolePageTest, AFailedTypedConnectionNamesTheServerTyped) {
+    StartConfigured();
+    TSilentListener Silent;
+    WriteServers(Preset("Game", "127.0.0.1", Peer.Port(), "secret"));
+    Rcon().BF2().SetConnectTimeoutMs(400);
+    Find<QTabWidget>("Pages")->setCurrentWidget(Find<QWidget>("taConsole"));
+    const qsizetype Mark = LogLines().size();
+    QMetaObject::invokeMethod(
+        Window.get(), [&] { ChooseServer("Game"); }, Qt::QueuedConnection);
+    Type(QString("qvr.connect 127.0.0.1 %1").arg(Silent.Port()));
+    EXPECT_EQ(LogLines().mid(Mark),
+              QStringList({"Connecting to Game...",
+                           QString("Failed to connect to [127.0.0.1:%1]").arg(Peer.Port()),
+                           QString("Failed to connect to [127.0.0.1:%1]").arg(Silent.Port())}));
+    EXPECT_EQ(Rcon().Session().CurrentServerPreset, "");
+    EXPECT_TRUE(Dialogs.Shown().isEmpty());
+}
+
+// A login or a greeting is made for one connection. When that one ends and
+// another opens while the window works before it is written, nothing of it
+// goes to the new one, which logs in on its own challenge.
+TEST_F(ConsolePageTest, ALoginMadeForOneConnectionNeverGoesToTheNext) {
+    StartConfigured();
+    Peer.SetPassword("one");
+    TRconPeer Next;
+    Next.SetChallenge(true, "NextSeed00000000");
+    Next.SetPassword("two");
+    WriteServers(Preset("One", "127.0.0.1", Peer.Port(), "one") +
+                 Preset("Two", "127.0.0.1", Next.Port(), "two"));
+    const QByteArray Greeting =
+        "exec game.sayall \"Quorvane has logged in to the server (v1.1.2)\"";
+    const struct {
+        const char* Name;
+        int LoginsBefore; // logins made before the window works in this one
+    } Cases[] = {{"the login", 0}, {"the greeting", 1}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const qsizetype Mark = LogLines().size();
+        const qsizetype Sent = Next.Lines().size();
+        ChooseServer("One");
+        // The window works only where the login or the greeting waits.
+        bool Reconnected = false;
+        std::function<void()> Meanwhile = [&] {
+            if (LogLines().mid(Mark).count("BF2 rcon login successful") < C.LoginsBefore) {
+                QMetaObject::invokeMethod(Window.get(), Meanwhile, Qt::QueuedConnection);
+                return;
+            }
+            Find<QToolButton>("btnDisconnect")->click();
+            ChooseServer("Two");
+            Reconnected = true;
+        };
+        QMetaObject::invokeMethod(Window.get(), Meanwhile, Qt::QueuedConnection);
+        ASSERT_TRUE(TickUntil([&] { return Reconnected; }));
+        ASSERT_TRUE(TickUntil(
+            [&] { return Next.Lines().size() >= Sent + 2 || !Rcon().BF2().Connected(); }));
+        ASSERT_TRUE(Next.WaitForLines(Sent + 2));
+        EXPECT_EQ(
+            Next.Lines().mid(Sent, 2),
+            QList<QByteArray>(
+                {"login " +
+                     QCryptographicHash::hash(Next.Seed() + "two", QCryptographicHash::Md5).toHex(),
+                 Greeting}));
+        EXPECT_FALSE(Peer.Lines().contains(Greeting));
+        Find<QToolButton>("btnDisconnect")->click();
     }
     EXPECT_TRUE(Dialogs.Shown().isEmpty());
 }

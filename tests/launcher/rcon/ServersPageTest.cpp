@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 class ServersPageTest : public RconWindowTest {
@@ -124,6 +126,82 @@ TEST_F(ServersPageTest, APresetIsSavedWithItsPlayersAndLoadedBack) {
     Find<QToolButton>("btnSettingsCategories0Items3")->click();
     EXPECT_EQ(Find<QComboBox>("edServers")->currentText(), "Team");
     EXPECT_EQ(Players(), QStringList({"Alpha", "Dave"}));
+}
+
+// While the name box or the Add Player form is open, the tick's connection
+// or a chat line reloads the fields from the connected preset: the new
+// preset is saved as the user typed it, and a player is added only to the
+// fields the form was opened on.
+TEST_F(ServersPageTest, AReloadWhileABoxIsOpenLosesNothingTyped) {
+    StartConfigured();
+    Peer.SetPassword("4242");
+    WriteHost(GameHost + "/Admin/default.cfg",
+              "port=" + QByteArray::number(Peer.Port()) + "\r\npassword=4242\r\n");
+    WriteServers(Preset("Localhost", "localhost", Peer.Port(), "4242") +
+                 Preset("Game", "127.0.0.1", Peer.Port(), "4242", ", Alpha"));
+    int Said = 0;
+    const std::function<void()> JoinTheLocalServer = [&] {
+        Game.Runs = true;
+        Tick();
+    };
+    const std::function<void()> LogInToGame = [&] {
+        const qsizetype Mark = LogMark();
+        ChooseServer("Game");
+        ASSERT_TRUE(
+            TickUntil([&] { return LogSince(Mark).contains("BF2 rcon login successful"); }));
+    };
+    const std::function<void()> AChatLine = [&] {
+        const QByteArray Text = "hello " + QByteArray::number(++Said);
+        Peer.AddChatEntry(TRconPeer::ChatEntry(Said, "Mallory", "Global", Text));
+        ASSERT_TRUE(TickUntil([&] { return Logged("    [Global] Mallory:\t\t" + Text); }));
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Before, Meanwhile;
+        bool AddPlayer; // else a new preset of that name
+    } Cases[] = {
+        {"the tick's connection", [] {}, JoinTheLocalServer, false},
+        {"a chat line", LogInToGame, AChatLine, false},
+        {"a chat line in the form", LogInToGame, AChatLine, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        C.Before();
+        ShowServersPage();
+        Find<QLineEdit>("edHost")->setText("10.0.0.5");
+        Find<QLineEdit>("edPort")->setText("4711");
+        Find<QLineEdit>("edPass")->setText("typed");
+        // Ticked: the connection reads the chat as the page says.
+        Find<QCheckBox>("cbReadChat")->setChecked(true);
+        auto Fields = [&] {
+            return QStringList{Find<QLineEdit>("edHost")->text(), Find<QLineEdit>("edPort")->text(),
+                               Find<QLineEdit>("edPass")->text(),
+                               Find<QCheckBox>("cbReadChat")->isChecked() ? "True" : "False",
+                               Players().join(',')};
+        };
+        const QStringList Typed = Fields();
+        if (C.AddPlayer) {
+            Dialogs.QueueForm([&](QDialog& Form) {
+                C.Meanwhile();
+                Form.findChild<QLineEdit*>("edName")->setText("Dave");
+                Form.findChild<QPushButton*>("btnAdd")->click();
+            });
+            Find<QAction>("menuAddPlayer")->trigger();
+            EXPECT_FALSE(Players().contains("Dave"));
+        } else {
+            Dialogs.WhileOpen = C.Meanwhile;
+            Dialogs.QueueInput(C.Name);
+            Find<QToolButton>("SpeedButton4")->click();
+            Dialogs.WhileOpen = nullptr;
+            // Saved as typed, and shown as saved.
+            EXPECT_EQ(Find<QComboBox>("edServers")->currentText(), C.Name);
+            EXPECT_EQ(Fields(), Typed);
+        }
+        Rcon().btnDisconnectClick();
+        Game.Runs = false;
+        Tick();
+    }
+    EXPECT_TRUE(Dialogs.Messages().isEmpty());
 }
 
 } // namespace

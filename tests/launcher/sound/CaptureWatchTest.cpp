@@ -9,23 +9,6 @@
 
 #include <functional>
 
-namespace {
-
-// Dialogs whose message box lets the watch tick while it is open, as a
-// modal box's loop does.
-class TTickingDialogs : public TScriptedDialogs {
-public:
-    void ShowMessage(QWidget* Owner, TMsgKind Kind, const QString& Title,
-                     const QString& Text) override {
-        TScriptedDialogs::ShowMessage(Owner, Kind, Title, Text);
-        if (WhileOpen)
-            WhileOpen();
-    }
-    std::function<void()> WhileOpen;
-};
-
-} // namespace
-
 TEST_F(CaptureTest, TheFileHoldsTheHeaderAndTheSoundDeliveredWithSizesSetAtTheStop) {
     const QList<QByteArray> Deliveries[] = {{}, {Sound(4000, 1), Sound(4000, 2), Sound(12, 3)}};
     for (const QList<QByteArray>& Blocks : Deliveries) {
@@ -118,6 +101,25 @@ TEST_F(CaptureTest, ACaptureRunningAtTheEndIsCompleted) {
                     .contains("] Stopped recording sound\r\n"));
 }
 
+// A box at exit (the log file cannot be written) lets the capture watch run
+// no more: the file just completed is not started again over the sound.
+TEST_F(CaptureTest, ABoxAtTheEndLeavesTheCompletedFileAlone) {
+    StartWatching();
+    Game.Runs = true;
+    Tick();
+    ASSERT_TRUE(Bass.Deliver(Sound(4000, 9)));
+    WriteHost(AppHost + "/Logs", "not a folder");
+    QTimer* Watch = Window->Sound().Timer1();
+    Dialogs.WhileOpen = [&] {
+        if (Watch->isActive())
+            Tick();
+    };
+    Window->FormDestroy();
+    Dialogs.WhileOpen = nullptr;
+    EXPECT_EQ(Dialogs.Messages().size(), 1);
+    EXPECT_EQ(ReadHost(Demos() + "/Intro/take1.wav"), ExpectedHeader(4000) + Sound(4000, 9));
+}
+
 TEST_F(CaptureTest, AFailedStartIsReportedOnceUntilACaptureStartsOrTheGameHasGone) {
     const struct {
         const char* Name;
@@ -135,11 +137,9 @@ TEST_F(CaptureTest, AFailedStartIsReportedOnceUntilACaptureStartsOrTheGameHasGon
          QByteArray()},
     };
     for (const auto& C : Cases) {
-        TTickingDialogs Boxes;
-        Services.Dialogs = &Boxes;
         StartWatching();
         // Each box lets the watch tick twice while it is open.
-        Boxes.WhileOpen = [this] {
+        Dialogs.WhileOpen = [this] {
             Tick();
             Tick();
         };
@@ -149,7 +149,7 @@ TEST_F(CaptureTest, AFailedStartIsReportedOnceUntilACaptureStartsOrTheGameHasGon
         Game.Runs = true;
         for (int I = 0; I < 3; ++I)
             Tick();
-        EXPECT_EQ(Boxes.Messages(), QStringList{C.Message});
+        EXPECT_EQ(Dialogs.Messages(), QStringList{C.Message});
         EXPECT_FALSE(Window->Sound().CapturingSound());
         EXPECT_EQ(ReadHost(Demos() + "/Intro/take1.wav"), C.Left);
         // The log lines of the first try only; the later ticks tried again.
@@ -167,10 +167,9 @@ TEST_F(CaptureTest, AFailedStartIsReportedOnceUntilACaptureStartsOrTheGameHasGon
         Game.Runs = true;
         Tick();
         Tick();
-        EXPECT_EQ(Boxes.Messages(), QStringList({C.Message, C.Message}));
-        Boxes.WhileOpen = nullptr;
+        EXPECT_EQ(Dialogs.Messages(), QStringList({C.Message, C.Message}));
+        Dialogs.WhileOpen = nullptr;
         Window.reset();
-        Services.Dialogs = &Dialogs;
         C.Mend();
     }
 }
