@@ -1,6 +1,7 @@
 #include "launcher/playback/qvr_Run.h"
 
 #include "common/FileSystem.h"
+#include "common/GameCodePage.h"
 #include "common/TextRules.h"
 #include "launcher/library/Library.h"
 #include "launcher/library/qvr_Library.h"
@@ -203,12 +204,16 @@ void TRunPanel::btnRunClick() {
             return;
     }
 
-    QStringList Script;
-    if (Mode->Script) {
-        Script = Mode->Script(V);
-        // A failed write escapes to the error box: nothing is logged or started.
-        QvrFs::SaveLines(GameDir + QLatin1String(CDemoScriptName), Script);
-    }
+    const QStringList Script = Mode->Script ? Mode->Script(V) : QStringList();
+    // The game reads its script and command line in its ANSI code page: a
+    // name that code page cannot hold names nothing the game can find.
+    if (const std::optional<QString> Name = UnreadableName(Script, RunCommandLine(*Mode, V)))
+        return FShell.Refuse(FormatStr(
+            FShell.GetLangString(QStringLiteral("NameCodePage"), QStringLiteral("Strings")),
+            {*Name, QString::number(GameCodePage())}));
+    // A failed write escapes to the error box: nothing is logged or started.
+    if (Mode->Script)
+        QvrFs::SaveLines(GameDir + QLatin1String(CDemoScriptName), Script, TTextEncoding::Ansi);
     // Asked after the write: No keeps the new script and starts nothing.
     if (Mode->Mode == rmTimeDemo && V.RenderStats && !Ask(T.TimeDemo1, T.TimeDemo2, T.TimeDemo3))
         return;
