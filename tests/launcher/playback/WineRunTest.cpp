@@ -96,6 +96,10 @@ struct TNamedRun {
     int CodePage;     // the game's; 0: the name is refused
 };
 
+void PrintTo(const TNamedRun& R, std::ostream* Out) {
+    *Out << R.Case;
+}
+
 class WineNamesTest : public WineRunTest, public ::testing::WithParamInterface<TNamedRun> {
 protected:
     void SetUp() override {
