@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStandardPaths>
 #include <QString>
 #include <QtEndian>
@@ -157,17 +158,17 @@ int TableCodePage(const QByteArray& Table, const QString& Name) {
     const qint64 Data = Locales + R.U32(Locales + 0x24);
     const qint64 DataSize = R.U16(Locales + 0x22);
     // Each string is its length, then its UTF-16 characters. Names compare
-    // without regard to ASCII letter case, "_" standing for "-".
+    // as Wine compares them: ASCII letters without regard to case, "_" the
+    // same as "-".
+    const auto Fold = [](char16_t C) -> char16_t {
+        return C == u'_' ? u'-' : C >= u'a' && C <= u'z' ? char16_t(C - u'a' + u'A') : C;
+    };
     const auto NameIs = [&](qint64 At) {
         if (qsizetype(R.U16(At)) != Name.size())
             return false;
-        for (qsizetype I = 0; I < Name.size(); ++I) {
-            const char16_t C = char16_t(R.U16(At + 2 + 2 * I));
-            const QChar A = C == u'_' ? QChar(u'-') : QChar(C);
-            const QChar B = Name[I] == u'_' ? QChar(u'-') : Name[I];
-            if (A.unicode() >= 128 || A.toLower() != B.toLower())
+        for (qsizetype I = 0; I < Name.size(); ++I)
+            if (Fold(char16_t(R.U16(At + 2 + 2 * I))) != Fold(Name[I].unicode()))
                 return false;
-        }
         return true;
     };
     quint32 Language = CEnglishUS;

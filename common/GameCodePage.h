@@ -14,7 +14,6 @@ struct TLocaleEnv {
     QByteArray LcAll, LcCtype, Lang;
     // This process's own.
     static TLocaleEnv OfProcess();
-    bool operator==(const TLocaleEnv&) const = default;
 };
 
 // The ANSI code page (GetACP; 65001 is UTF-8) that Wine gives a program

@@ -245,9 +245,9 @@ bool TShellStarter::ShellOpen(const QString& WinFile, const QString& Params,
     // where the launcher's are UTF-8: one that is not plain ASCII needs Wine
     // in UTF-8, with the code page the game's text was written in.
     const TLocaleEnv Locale = TLocaleEnv::OfProcess();
-    const bool Ascii =
-        IsAscii(Image.WorkDir) && std::all_of(Image.Args.begin(), Image.Args.end(), IsAscii);
-    if (ByWine && !Ascii && !IsUtf8Locale(Locale)) {
+    if (ByWine &&
+        !(IsAscii(Image.WorkDir) && std::all_of(Image.Args.begin(), Image.Args.end(), IsAscii)) &&
+        !IsUtf8Locale(Locale)) {
         const std::optional<TLocaleEnv> Utf8 = Utf8LocaleEnv(Locale);
         if (!Utf8)
             return Fail(Why, QStringLiteral("no UTF-8 locale keeps code page %1 for wine")
