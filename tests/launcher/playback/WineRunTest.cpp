@@ -161,37 +161,31 @@ INSTANTIATE_TEST_SUITE_P(
 // The code page the launcher writes in is the one Wine gives the game,
 // installed locales and others alike.
 TEST(WineCodePage, IsTheOneWineGivesTheGame) {
-    const struct {
-        const char *LcAll, *LcCtype, *Lang;
-    } Cases[] = {
-        {"C", "", ""},
-        {"", "", "POSIX"},
-        {"C.UTF-8", "", ""},
-        {"", "", "en_US.UTF-8"},
-        {"", "", "de_DE.UTF-8"},
-        {"", "ru_RU.UTF-8", "de_DE.UTF-8"},
-        {"", "", "el_GR.UTF-8"},
-        {"", "", "ja_JP.UTF-8"},
-        {"ru_RU.UTF-8", "", "el_GR.UTF-8"},
-        {"", "", "hi_IN.UTF-8"},
-        // Not installed: Wine takes C, but the name LC_ALL holds as it stands.
-        {"", "", "ru_MD.UTF-8"},
-        {"ru_MD.UTF-8", "", ""},
-    };
+    // The variables each start sets; the others are unset. ru_MD is not
+    // installed: Wine takes C then, but the name LC_ALL holds as it stands.
+    const char* Cases[] = {
+        "LC_ALL=C",         "LANG=POSIX",       "LC_ALL=C.UTF-8",
+        "LANG=en_US.UTF-8", "LANG=de_DE.UTF-8", "LC_CTYPE=ru_RU.UTF-8 LANG=de_DE.UTF-8",
+        "LANG=el_GR.UTF-8", "LANG=ja_JP.UTF-8", "LC_ALL=ru_RU.UTF-8 LANG=el_GR.UTF-8",
+        "LANG=hi_IN.UTF-8", "LANG=ru_MD.UTF-8", "LC_ALL=ru_MD.UTF-8"};
     QTemporaryDir Dir;
     ASSERT_EQ(BuildStandIn(Dir.path() + "/BF2.exe"), "");
     ASSERT_TRUE(WriteHostFile(Dir.path() + "/quit", ""));
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert("WINEPREFIX", QVR_WINE_PREFIX);
-    Env.insert("WINEDEBUG", "-all");
-    Env.remove("DISPLAY");
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(std::string("LC_ALL=") + C.LcAll + " LC_CTYPE=" + C.LcCtype +
-                     " LANG=" + C.Lang);
-        const std::pair<const char*, const char*> Vars[] = {
-            {"LC_ALL", C.LcAll}, {"LC_CTYPE", C.LcCtype}, {"LANG", C.Lang}};
-        for (const auto& [Var, Value] : Vars)
-            *Value ? Env.insert(Var, Value) : Env.remove(Var);
+    for (const char* Case : Cases) {
+        SCOPED_TRACE(Case);
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert("WINEPREFIX", QVR_WINE_PREFIX);
+        Env.insert("WINEDEBUG", "-all");
+        for (const char* Var : {"DISPLAY", "LC_ALL", "LC_CTYPE", "LANG"})
+            Env.remove(Var);
+        TLocaleEnv Locale;
+        for (const QString& Set : QString(Case).split(' ')) {
+            const QString Var = Set.section('=', 0, 0), Value = Set.section('=', 1);
+            Env.insert(Var, Value);
+            (Var == "LC_ALL"     ? Locale.LcAll
+             : Var == "LC_CTYPE" ? Locale.LcCtype
+                                 : Locale.Lang) = Value.toUtf8();
+        }
         QFile::remove(Dir.path() + "/opened.txt");
         QProcess Wine;
         Wine.setProcessEnvironment(Env);
@@ -200,7 +194,7 @@ TEST(WineCodePage, IsTheOneWineGivesTheGame) {
         ASSERT_TRUE(Wine.waitForFinished(60000));
         ASSERT_EQ(Wine.exitCode(), 0) << Wine.readAllStandardError().toStdString();
         const QByteArray Reported = ReadHostFile(Dir.path() + "/opened.txt").split('\n').first();
-        EXPECT_EQ(WineAnsiCodePage({C.LcAll, C.LcCtype, C.Lang}), Reported.toInt());
+        EXPECT_EQ(WineAnsiCodePage(Locale), Reported.toInt());
     }
 }
 
