@@ -206,7 +206,9 @@ void ForEachFile(const QString& WinPathAndMask,
         return;
     while (dirent* E = ::readdir(D)) {
         const QString Name = QFile::decodeName(E->d_name);
-        if (!MatchesMask(Name, Mask))
+        // A name that does not come back to its bytes (not UTF-8) names no
+        // entry the layer can reach again: it is not offered.
+        if (!MatchesMask(Name, Mask) || QFile::encodeName(Name) != E->d_name)
             continue;
         TSearchRec Rec;
         Rec.Name = Name;
@@ -269,8 +271,11 @@ void WriteFile(const QString& WinPath, const QByteArray& Data, TFileAccess Acces
             QStringLiteral("Write error on \"%1\". %2").arg(WinPath, File.ErrorText()));
 }
 
-QStringList LoadLines(const QString& WinPath) {
-    const QString Text = DecodeAnsi(ReadFile(WinPath));
+QStringList LoadLines(const QString& WinPath, TTextEncoding* Encoding) {
+    const QByteArray Bytes = ReadFile(WinPath);
+    if (Encoding)
+        *Encoding = AnsiTextEncoding(Bytes);
+    const QString Text = DecodeAnsi(Bytes);
     QStringList Lines;
     qsizetype Start = 0;
     for (qsizetype I = 0; I < Text.size(); ++I) {
@@ -286,13 +291,13 @@ QStringList LoadLines(const QString& WinPath) {
     return Lines;
 }
 
-void SaveLines(const QString& WinPath, const QStringList& Lines) {
-    QByteArray Data;
+void SaveLines(const QString& WinPath, const QStringList& Lines, TTextEncoding Encoding) {
+    QString Text;
     for (const QString& L : Lines) {
-        Data += L.toUtf8();
-        Data += "\r\n";
+        Text += L;
+        Text += QLatin1String("\r\n");
     }
-    WriteFile(WinPath, Data);
+    WriteFile(WinPath, EncodeText(Text, Encoding));
 }
 
 bool DeleteFile(const QString& WinPath) {

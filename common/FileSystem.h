@@ -3,6 +3,8 @@
 // path at the moment of access; every file access goes through it.
 #pragma once
 
+#include "common/TextCodec.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -49,7 +51,8 @@ struct TSearchRec {
 // Entries of a folder matching a mask ("C:\x\*.bf2demo", "dir\*.*"), letter
 // case ignored, in the order the file system returns them, folders included.
 // "." and ".." are listed for "*"-style masks, as Windows does outside a root.
-// A missing or unreadable folder gives no entries.
+// A name that is not UTF-8 is left out. A missing or unreadable folder gives
+// no entries.
 QList<TSearchRec> FindFiles(const QString& WinPathAndMask);
 // The same search, handing each entry to Visit as it is read.
 void ForEachFile(const QString& WinPathAndMask,
@@ -79,10 +82,12 @@ QByteArray ReadFile(const QString& WinPath);
 void WriteFile(const QString& WinPath, const QByteArray& Data,
                TFileAccess Access = TFileAccess::Usual);
 
-// A text file as lines (CR LF, LF or CR ends a line), decoded as ANSI text.
-QStringList LoadLines(const QString& WinPath);
-// Lines saved as UTF-8, each ended by CR LF.
-void SaveLines(const QString& WinPath, const QStringList& Lines);
+// A text file as lines (CR LF, LF or CR ends a line), decoded as ANSI text;
+// Encoding, when given, gets the encoding it was read in.
+QStringList LoadLines(const QString& WinPath, TTextEncoding* Encoding = nullptr);
+// Lines saved in Encoding, each ended by CR LF.
+void SaveLines(const QString& WinPath, const QStringList& Lines,
+               TTextEncoding Encoding = TTextEncoding::Utf8);
 
 // DeleteFileA: removes a file (not a folder).
 bool DeleteFile(const QString& WinPath);

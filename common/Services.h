@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class IDialogs;
 
@@ -22,10 +23,11 @@ public:
 // Starting a program detached in a working folder, with a command line split
 // into arguments by the Windows rules. Returns whether the program could be
 // started; when it could not and Why is given, Why says why in a few words
-// ("wine is not installed").
+// ("wine is not installed"). Reads is text the program will read that names
+// files for it to open (a script), beyond its folder and command line.
 class IProgramStarter {
 public:
     virtual ~IProgramStarter() = default;
     virtual bool ShellOpen(const QString& WinFile, const QString& Params, const QString& WinWorkDir,
-                           QString* Why = nullptr) = 0;
+                           QString* Why = nullptr, const QStringList& Reads = {}) = 0;
 };

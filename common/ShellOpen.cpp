@@ -1,11 +1,13 @@
 #include "common/ShellOpen.h"
 
 #include "common/FileSystem.h"
+#include "common/GameCodePage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -47,6 +49,8 @@ struct TExecImage {
     QByteArray WorkDir; // empty: the launcher's own
     std::vector<QByteArray> Args;
     std::vector<char*> Argv;
+    std::vector<QByteArray> Env; // empty: the launcher's own
+    std::vector<char*> Envp;
     int MaxFd = 0;
 };
 
@@ -85,7 +89,8 @@ void CloseFrom(int First, int MaxFd) {
     CloseFrom(4, Image.MaxFd);
     if (!Image.WorkDir.isEmpty() && ::chdir(Image.WorkDir.constData()) != 0)
         FailChild(ErrFd);
-    ::execve(Image.Program.constData(), Image.Argv.data(), environ);
+    ::execve(Image.Program.constData(), Image.Argv.data(),
+             Image.Envp.empty() ? environ : Image.Envp.data());
     FailChild(ErrFd);
 }
 
@@ -97,6 +102,10 @@ int StartDetached(TExecImage& Image) {
     for (QByteArray& A : Image.Args)
         Image.Argv.push_back(A.data());
     Image.Argv.push_back(nullptr);
+    for (QByteArray& E : Image.Env)
+        Image.Envp.push_back(E.data());
+    if (!Image.Envp.empty())
+        Image.Envp.push_back(nullptr);
     struct rlimit Limit = {};
     Image.MaxFd = ::getrlimit(RLIMIT_NOFILE, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY
                       ? static_cast<int>(qMin<rlim_t>(Limit.rlim_cur, 1 << 20))
@@ -131,6 +140,23 @@ int StartDetached(TExecImage& Image) {
     while (N < 0 && errno == EINTR);
     ::close(Pipe[0]);
     return N == 0 ? 0 : N == sizeof Err ? Err : EIO;
+}
+
+bool IsAscii(const QByteArray& Text) {
+    return std::all_of(Text.begin(), Text.end(), [](char C) { return uchar(C) < 0x80; });
+}
+
+// The launcher's environment with the character locale of Locale.
+std::vector<QByteArray> WithLocale(const TLocaleEnv& Locale) {
+    std::vector<QByteArray> Env;
+    for (char** E = environ; *E; ++E)
+        if (qstrncmp(*E, "LC_ALL=", 7) != 0 && qstrncmp(*E, "LC_CTYPE=", 9) != 0)
+            Env.emplace_back(*E);
+    if (!Locale.LcAll.isEmpty())
+        Env.push_back("LC_ALL=" + Locale.LcAll);
+    if (!Locale.LcCtype.isEmpty())
+        Env.push_back("LC_CTYPE=" + Locale.LcCtype);
+    return Env;
 }
 
 // Fails with a reason, when one is asked for.
@@ -180,7 +206,7 @@ QStringList SplitWindowsCommandLine(const QString& CommandLine) {
 }
 
 bool TShellStarter::ShellOpen(const QString& WinFile, const QString& Params,
-                              const QString& WinWorkDir, QString* Why) {
+                              const QString& WinWorkDir, QString* Why, const QStringList& Reads) {
     if (WinFile.isEmpty())
         return Fail(Why, QStringLiteral("no program was named"));
     TExecImage Image;
@@ -200,7 +226,8 @@ bool TShellStarter::ShellOpen(const QString& WinFile, const QString& Params,
 
     QStringList Args = SplitWindowsCommandLine(Params);
     QString Program;
-    if (IsWindowsExecutable(Host)) {
+    const bool ByWine = IsWindowsExecutable(Host);
+    if (ByWine) {
         Program = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (Program.isEmpty())
             return Fail(Why, QStringLiteral("wine is not installed"));
@@ -214,6 +241,22 @@ bool TShellStarter::ShellOpen(const QString& WinFile, const QString& Params,
     Image.Program = QFile::encodeName(Program);
     for (const QString& A : Args)
         Image.Args.push_back(QFile::encodeName(A));
+    // Wine takes the names it is given, and those the program opens, in the
+    // character set of its locale, where the launcher's are UTF-8: one that
+    // is not plain ASCII needs Wine in UTF-8, with the code page the game's
+    // text was written in.
+    const TLocaleEnv Locale = TLocaleEnv::OfProcess();
+    const bool Ascii = IsAscii(Image.WorkDir) &&
+                       std::all_of(Image.Args.begin(), Image.Args.end(), IsAscii) &&
+                       std::all_of(Reads.begin(), Reads.end(),
+                                   [](const QString& Text) { return IsAscii(Text.toUtf8()); });
+    if (ByWine && !Ascii && !IsUtf8Locale(Locale)) {
+        const std::optional<TLocaleEnv> Utf8 = Utf8LocaleEnv(Locale);
+        if (!Utf8)
+            return Fail(Why, QStringLiteral("no UTF-8 locale keeps code page %1 for wine")
+                                 .arg(WineAnsiCodePage(Locale)));
+        Image.Env = WithLocale(*Utf8);
+    }
     const int Err = StartDetached(Image);
     return Err == 0 || Fail(Why, QString::fromLocal8Bit(std::strerror(Err)));
 }

@@ -21,11 +21,16 @@ QStringList SplitWindowsCommandLine(const QString& CommandLine);
 // The real program starter. WinFile is taken relative to WinWorkDir unless it
 // is absolute; both are mapped to host paths. A Windows executable (a file
 // that starts with "MZ") runs as `wine <file> <args>` when wine is on the
-// PATH; any other file runs itself when it is executable. The program is
-// started in a session of its own, inherits no descriptor but the standard
-// three, and nothing waits for it.
+// PATH; any other file runs itself when it is executable. Wine gets the
+// launcher's environment, but when a name it is given (its folder, an
+// argument, or a name in what it Reads) is not plain ASCII and that
+// environment's character locale is not UTF-8, its character locale is
+// made a UTF-8 one that keeps the game's code page (Utf8LocaleEnv), and the
+// start fails when there is none. The program is started in a session of its
+// own, inherits no descriptor but the standard three, and nothing waits for
+// it.
 class TShellStarter : public IProgramStarter {
 public:
     bool ShellOpen(const QString& WinFile, const QString& Params, const QString& WinWorkDir,
-                   QString* Why = nullptr) override;
+                   QString* Why = nullptr, const QStringList& Reads = {}) override;
 };

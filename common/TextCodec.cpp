@@ -1,5 +1,12 @@
 #include "common/TextCodec.h"
 
+#include "common/GameCodePage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <optional>
+
 namespace {
 
 // Windows-1252 bytes 0x80 to 0x9F. The undefined ones (0x81, 0x8D, 0x8F,
@@ -13,6 +20,46 @@ constexpr char16_t Cp1252High[32] = {
 
 bool IsContinuation(unsigned char B) {
     return (B & 0xC0) == 0x80;
+}
+
+constexpr int CUtf8CodePage = 65001;
+
+// The bytes of the UTF-8 character that starts with B.
+size_t Utf8Length(unsigned char B) {
+    return B < 0xC0 ? 1 : B < 0xE0 ? 2 : B < 0xF0 ? 3 : 4;
+}
+
+// In converted by iconv from one character set to the other; each piece that
+// does not convert (a byte, or a character of UTF-8 input) becomes
+// Replacement. None when iconv does not know the character sets.
+std::optional<QByteArray> Convert(const QByteArray& To, const QByteArray& From,
+                                  const QByteArray& In, const QByteArray& Replacement) {
+    const iconv_t Cd = ::iconv_open(To.constData(), From.constData());
+    if (Cd == iconv_t(-1))
+        return std::nullopt;
+    const bool FromUtf8 = From == "UTF-8";
+    QByteArray Out;
+    char Buffer[4096];
+    char* InP = const_cast<char*>(In.constData());
+    size_t InLeft = size_t(In.size());
+    while (InLeft > 0) {
+        char* OutP = Buffer;
+        size_t OutLeft = sizeof Buffer;
+        const size_t Done = ::iconv(Cd, &InP, &InLeft, &OutP, &OutLeft);
+        Out.append(Buffer, OutP - Buffer);
+        if (Done != size_t(-1) || errno == E2BIG)
+            continue;
+        const size_t Skip = std::min(FromUtf8 ? Utf8Length(uchar(*InP)) : 1, InLeft);
+        InP += Skip;
+        InLeft -= Skip;
+        Out += Replacement;
+    }
+    ::iconv_close(Cd);
+    return Out;
+}
+
+QByteArray IconvName(int CodePage) {
+    return "CP" + QByteArray::number(CodePage);
 }
 
 } // namespace
@@ -63,9 +110,34 @@ QString DecodeWindows1252(const QByteArray& Bytes) {
     return Text;
 }
 
+QString DecodeCodePage(const QByteArray& Bytes, int CodePage) {
+    if (CodePage == CUtf8CodePage)
+        return QString::fromUtf8(Bytes);
+    // Windows-1252 reads as the launcher reads its own files, every byte a
+    // character (the system's converter refuses five); so does a code page
+    // the converter does not know.
+    if (CodePage != 1252)
+        if (const auto Utf8 = Convert("UTF-8", IconvName(CodePage), Bytes, "\xEF\xBF\xBD"))
+            return QString::fromUtf8(*Utf8);
+    return DecodeWindows1252(Bytes);
+}
+
+QByteArray EncodeCodePage(const QString& Text, int CodePage) {
+    if (CodePage == CUtf8CodePage)
+        return Text.toUtf8();
+    if (CodePage != 1252)
+        if (const auto Bytes = Convert(IconvName(CodePage), "UTF-8", Text.toUtf8(), "?"))
+            return *Bytes;
+    return EncodeWindows1252(Text);
+}
+
+TTextEncoding AnsiTextEncoding(const QByteArray& Bytes) {
+    return IsValidUtf8(Bytes) ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
+}
+
 QString DecodeAnsi(const QByteArray& Bytes) {
-    if (!IsValidUtf8(Bytes))
-        return DecodeWindows1252(Bytes);
+    if (AnsiTextEncoding(Bytes) == TTextEncoding::Ansi)
+        return DecodeCodePage(Bytes, GameCodePage());
     if (Bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
     return QString::fromUtf8(Bytes);
@@ -93,6 +165,15 @@ QByteArray EncodeWindows1252(const QString& Text) {
         Bytes.append(Mapped);
     }
     return Bytes;
+}
+
+QByteArray EncodeText(const QString& Text, TTextEncoding Encoding) {
+    return Encoding == TTextEncoding::Utf8 ? Text.toUtf8() : EncodeCodePage(Text, GameCodePage());
+}
+
+bool IsAnsiText(const QString& Text) {
+    const int CodePage = GameCodePage();
+    return DecodeCodePage(EncodeCodePage(Text, CodePage), CodePage) == Text;
 }
 
 QByteArray EncodeUtf8(const QString& Text) {

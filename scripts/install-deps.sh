@@ -11,6 +11,8 @@ PACKAGES=(
     pulseaudio pulseaudio-utils xvfb xauth python3
     shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
     wine wine64 fonts-wine gcc-mingw-w64-x86-64-win32
+    # The locales the tests start the game in through Wine (ru_RU.UTF-8, ...).
+    locales-all
 )
 
 missing=()

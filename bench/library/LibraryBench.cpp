@@ -140,7 +140,8 @@ public:
 
 class TNoStarter : public IProgramStarter {
 public:
-    bool ShellOpen(const QString&, const QString&, const QString&, QString*) override {
+    bool ShellOpen(const QString&, const QString&, const QString&, QString*,
+                   const QStringList&) override {
         return false;
     }
 };

@@ -1,6 +1,8 @@
 #include "launcher/playback/RunScript.h"
 
 #include "common/FileSystem.h"
+#include "common/ShellOpen.h"
+#include "common/TextCodec.h"
 #include "common/TextRules.h"
 
 namespace {
@@ -141,6 +143,16 @@ QString RunCommandLine(const TRunModeInfo& Mode, const TRunValues& V) {
         Args << V.SelectedSPMap;
     Args << ModPath(V.CurrentMod);
     return FormatStr(QLatin1String(Mode.CommandLine), Args);
+}
+
+std::optional<QString> UnreadableName(const QStringList& Script, const QString& CommandLine) {
+    for (const QString& Line : Script)
+        if (!IsAnsiText(Line))
+            return Line.mid(Line.indexOf(u' ') + 1);
+    for (const QString& Arg : SplitWindowsCommandLine(CommandLine))
+        if (!IsAnsiText(Arg))
+            return Arg;
+    return std::nullopt;
 }
 
 QStringList RunLogLines(const QString& ModeName, bool WithScript, const QStringList& Script,

@@ -191,7 +191,10 @@ std::optional<QString> WrittenVideoValue(TVideoControl Control, int Position) {
 
 void SaveVideoCon(const QString& VideoCon, const TVideoPage& Page,
                   const std::function<void(const QString&)>& Log) {
-    QStringList Lines = QvrFs::LoadLines(VideoCon);
+    // Written back in the encoding it was read in, so that the lines the
+    // launcher does not own keep their bytes.
+    TTextEncoding Encoding = TTextEncoding::Utf8;
+    QStringList Lines = QvrFs::LoadLines(VideoCon, &Encoding);
     Log(FormatStr(QStringLiteral("Saving Video settings to file [%s]"), {VideoCon}));
     Log(QStringLiteral("Video.con:"));
     for (QString& Line : Lines) {
@@ -204,5 +207,5 @@ void SaveVideoCon(const QString& VideoCon, const TVideoPage& Page,
         Log(QStringLiteral("    ") + Line);
     }
     Log(QStringLiteral("-- end of Video.con"));
-    QvrFs::SaveLines(VideoCon, Lines);
+    QvrFs::SaveLines(VideoCon, Lines, Encoding);
 }

@@ -122,7 +122,8 @@ std::optional<QString> WrittenVideoValue(TVideoControl Control, int Position);
 // written value; other lines stay, missing keys are not added. Log gets
 // "Saving Video settings to file [<file>]", "Video.con:", each line as it now
 // stands after four blanks, and "-- end of Video.con", before the lines are
-// saved with CR LF ends. A missing file raises EFOpenError before anything
-// is logged or written.
+// saved with CR LF ends, in the encoding the file was read in (UTF-8, or the
+// game's code page). A missing file raises EFOpenError before anything is
+// logged or written.
 void SaveVideoCon(const QString& VideoCon, const TVideoPage& Page,
                   const std::function<void(const QString&)>& Log);

@@ -1,6 +1,7 @@
 #include "launcher/playback/qvr_Run.h"
 
 #include "common/FileSystem.h"
+#include "common/GameCodePage.h"
 #include "common/TextRules.h"
 #include "launcher/library/Library.h"
 #include "launcher/library/qvr_Library.h"
@@ -194,25 +195,28 @@ void TRunPanel::btnRunClick() {
         if (V.CamName != FW.edCamName->text())
             FW.edCamName->setText(V.CamName);
     }
-    if (Mode->Mode == rmRenderVideo) {
-        if (QvrFs::IsUnsafeSubPath(V.VideoName)) {
-            FShell.Refuse(T.NameVideo);
-            FW.edVideoName->setFocus();
-            return;
-        }
-        if (!Ask(T.RenderVideo1, T.RenderVideo2, T.RenderVideo3))
-            return;
+    if (Mode->Mode == rmRenderVideo && QvrFs::IsUnsafeSubPath(V.VideoName)) {
+        FShell.Refuse(T.NameVideo);
+        FW.edVideoName->setFocus();
+        return;
     }
+    const QStringList Script = Mode->Script ? Mode->Script(V) : QStringList();
+    const QString CommandLine = RunCommandLine(*Mode, V);
+    // The game reads its script and command line in its ANSI code page: a
+    // name that code page cannot hold names nothing the game can find.
+    if (const std::optional<QString> Name = UnreadableName(Script, CommandLine))
+        return FShell.Refuse(FormatStr(
+            FShell.GetLangString(QStringLiteral("NameCodePage"), QStringLiteral("Strings")),
+            {*Name, QString::number(GameCodePage())}));
+    if (Mode->Mode == rmRenderVideo && !Ask(T.RenderVideo1, T.RenderVideo2, T.RenderVideo3))
+        return;
 
     // A question asked from here on lets the watch tick run: the script
     // stays for the game this run starts.
     const QScopedValueRollback<bool> Starting(FRunStarting, true);
-    QStringList Script;
-    if (Mode->Script) {
-        Script = Mode->Script(V);
-        // A failed write escapes to the error box: nothing is logged or started.
-        QvrFs::SaveLines(GameDir + QLatin1String(CDemoScriptName), Script);
-    }
+    // A failed write escapes to the error box: nothing is logged or started.
+    if (Mode->Script)
+        QvrFs::SaveLines(GameDir + QLatin1String(CDemoScriptName), Script, TTextEncoding::Ansi);
     // Asked after the write: No keeps the new script and starts nothing.
     if (Mode->Mode == rmTimeDemo && V.RenderStats && !Ask(T.TimeDemo1, T.TimeDemo2, T.TimeDemo3))
         return;
@@ -223,14 +227,13 @@ void TRunPanel::btnRunClick() {
         ModeName = QStringLiteral("Play and capture sound");
     }
 
-    const QString CommandLine = RunCommandLine(*Mode, V);
     for (const QString& Line : RunLogLines(ModeName, Mode->Script, Script, CommandLine))
         FShell.LogLine(Line);
     // Started in the game folder, where it finds the script. Nothing waits for
     // the game; a start that fails says so in the log and in a box.
     QString Why;
-    if (!FShell.Services().Starter->ShellOpen(QStringLiteral("BF2.exe"), CommandLine, GameDir,
-                                              &Why)) {
+    if (!FShell.Services().Starter->ShellOpen(QStringLiteral("BF2.exe"), CommandLine, GameDir, &Why,
+                                              Script)) {
         const QString Text = FormatStr(QStringLiteral("BF2 could not be started: %s"), {Why});
         FShell.LogLine(Text);
         FShell.ErrorBox(Text);

@@ -3,6 +3,7 @@
 #include "common/FileSystem.h"
 #include "common/Folders.h"
 #include "common/ProfileFile.h"
+#include "common/TextCodec.h"
 #include "common/TextRules.h"
 
 #include <QRandomGenerator>
@@ -100,8 +101,11 @@ int DrawLocalPassword() {
 }
 
 void WriteAdminCfg(const QString& Path, int Password) {
+    // The game's server reads it in the game's code page.
     QvrFs::WriteFile(
-        Path, "port=6711\r\npassword=" + QByteArray::number(Password) + "\r\nip=127.0.0.1\r\n",
+        Path,
+        EncodeText(QStringLiteral("port=6711\r\npassword=%1\r\nip=127.0.0.1\r\n").arg(Password),
+                   TTextEncoding::Ansi),
         QvrFs::TFileAccess::Private);
 }
 

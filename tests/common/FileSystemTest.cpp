@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace QvrFs;
 
 namespace {
@@ -98,6 +100,18 @@ TEST(FileSystem, FindFilesListsFoldersAndFilesInDirectoryOrder) {
     // "*.*" lists "." and ".." as Windows does outside a drive's root.
     EXPECT_TRUE(Names(FindFiles(Win + "\\*.*")).contains(".."));
     EXPECT_TRUE(FindFiles(Win + "\\missing\\*.*").isEmpty());
+}
+
+TEST(FileSystem, NamesThatAreNotUtf8AreNotListed) {
+    QTemporaryDir Tmp;
+    Touch(Tmp.path() + "/café.bf2demo");
+    // A Latin-1 name, as an old archive leaves it: no path reaches it again.
+    std::FILE* F =
+        std::fopen((QFile::encodeName(Tmp.path()) + "/caf\xe9.bf2demo").constData(), "w");
+    ASSERT_TRUE(F);
+    std::fclose(F);
+    EXPECT_EQ(Names(FindFiles(WinPathOfHost(Tmp.path()) + "\\*.bf2demo")),
+              QStringList{"café.bf2demo"});
 }
 
 TEST(FileSystem, LinesAndFileErrors) {

@@ -80,4 +80,25 @@ TEST_P(EncodeWindows1252Test, MapsOrReplaces) {
 INSTANTIATE_TEST_SUITE_P(Codec, EncodeWindows1252Test,
                          ::testing::Range<size_t>(0, std::size(EncodeCases)));
 
+TEST(CodePage, TextGoesThroughTheSystemConverterBothWays) {
+    const struct {
+        int CodePage;
+        QByteArray Bytes;
+        const char16_t* Text;
+    } Cases[] = {
+        {1253, "\xc3\xe9\xfe\xf1\xe3\xef\xf2", u"\u0393\u03b9\u03ce\u03c1\u03b3\u03bf\u03c2"},
+        {1251, "\xca\xe0\xe4\xf0 1", u"\u041a\u0430\u0434\u0440 1"},
+        {932, "\x83\x4a\x83\x81\x83\x89", u"\u30ab\u30e1\u30e9"},
+        {65001, "caf\xc3\xa9", u"caf\u00e9"},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(DecodeCodePage(C.Bytes, C.CodePage), QString::fromUtf16(C.Text)) << C.CodePage;
+        EXPECT_EQ(EncodeCodePage(QString::fromUtf16(C.Text), C.CodePage), C.Bytes) << C.CodePage;
+    }
+    // A character the code page lacks is written as '?'; a byte that stands
+    // for none reads as U+FFFD.
+    EXPECT_EQ(EncodeCodePage(QString::fromUtf16(u"\u03bb\U0001F600 x"), 1251), "?? x");
+    EXPECT_EQ(DecodeCodePage("a\x98", 1251), QString::fromUtf16(u"a\ufffd"));
+}
+
 } // namespace

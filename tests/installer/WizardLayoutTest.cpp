@@ -22,7 +22,8 @@ namespace {
 
 class TNoStarter : public IProgramStarter {
 public:
-    bool ShellOpen(const QString&, const QString&, const QString&, QString*) override {
+    bool ShellOpen(const QString&, const QString&, const QString&, QString*,
+                   const QStringList&) override {
         return true;
     }
 };

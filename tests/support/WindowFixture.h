@@ -173,7 +173,7 @@ public:
 class TRecordingStarter : public IProgramStarter {
 public:
     bool ShellOpen(const QString& File, const QString& Params, const QString& WorkDir,
-                   QString* = nullptr) override {
+                   QString* = nullptr, const QStringList& = {}) override {
         Started << QStringList{File, Params, WorkDir};
         return true;
     }

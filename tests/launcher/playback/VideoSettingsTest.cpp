@@ -190,6 +190,19 @@ TEST_F(VideoSettingsTest, FilesOfAnyLengthAndLinesWithoutValues) {
     EXPECT_TRUE(Read("1", "Video.con").endsWith("x\r\nVideoSettings.setGeometryQuality 4\r\n"));
 }
 
+TEST_F(VideoSettingsTest, WrittenBackInTheEncodingItWasReadIn) {
+    // A line the launcher does not own keeps its bytes: in the game's code
+    // page (Windows-1252 here), and in UTF-8.
+    for (const QByteArray Foreign : {"rem r\xe9glages\r\n", "rem r\xc3\xa9glages\r\n"}) {
+        SCOPED_TRACE(Foreign.toHex().toStdString());
+        MakeProfile("1", Foreign + "VideoSettings.setTerrainQuality 1\r\n");
+        TVideoPage Page;
+        Page.Position[vcTerrainQuality] = 2;
+        SaveVideoCon(Folder("1") + "Video.con", Page, [](const QString&) {});
+        EXPECT_EQ(Read("1", "Video.con"), Foreign + "VideoSettings.setTerrainQuality 3\r\n");
+    }
+}
+
 TEST_F(VideoSettingsTest, ErrorsKeepWhatWasReadBefore) {
     MakeProfile("1", "VideoSettings.setTerrainQuality 2\r\n"
                      "VideoSettings.setGeometryQuality high\r\n"

@@ -1,12 +1,31 @@
 // Run through the real window and real Wine: a Windows program built here
 // stands in for BF2.exe in the game folder. The game runs in the game folder,
 // gets exactly the run mode's command line, and the run panel sees it running
-// while it runs and not after.
+// while it runs and not after. It opens the files its script names as an ANSI
+// program does, in the code page Wine gives it.
 #include "RunFixture.h"
+
+#include "common/GameCodePage.h"
+#include "support/TestFiles.h"
 
 #include <QStandardPaths>
 
 namespace {
+
+// Builds the stand-in as Exe; what went wrong, or nothing.
+std::string BuildStandIn(const QString& Exe) {
+    const QString Compiler = QStandardPaths::findExecutable("x86_64-w64-mingw32-gcc");
+    if (Compiler.isEmpty())
+        return "MinGW-w64 is not installed (scripts/install-deps.sh)";
+    if (QStandardPaths::findExecutable("wine").isEmpty())
+        return "Wine is not installed";
+    QProcess Gcc;
+    Gcc.start(Compiler,
+              {"-O2", "-o", Exe, QVR_SOURCE_DIR "/tests/launcher/playback/GameStandIn.c"});
+    if (!Gcc.waitForFinished(60000) || Gcc.exitCode() != 0)
+        return Gcc.readAllStandardError().toStdString();
+    return {};
+}
 
 class WineRunTest : public RunTest {
 protected:
@@ -29,16 +48,7 @@ protected:
     }
 
     // Builds the stand-in into the game folder as BF2.exe.
-    void BuildGame() {
-        const QString Compiler = QStandardPaths::findExecutable("x86_64-w64-mingw32-gcc");
-        ASSERT_FALSE(Compiler.isEmpty()) << "MinGW-w64 is not installed (scripts/install-deps.sh)";
-        ASSERT_FALSE(QStandardPaths::findExecutable("wine").isEmpty()) << "Wine is not installed";
-        QProcess Gcc;
-        Gcc.start(Compiler, {"-O2", "-o", GameHost + "/BF2.exe",
-                             QVR_SOURCE_DIR "/tests/launcher/playback/GameStandIn.c"});
-        ASSERT_TRUE(Gcc.waitForFinished(60000));
-        ASSERT_EQ(Gcc.exitCode(), 0) << Gcc.readAllStandardError().toStdString();
-    }
+    void BuildGame() { ASSERT_EQ(BuildStandIn(GameHost + "/BF2.exe"), ""); }
 
     // Our game among the running programs, as the process list names it.
     bool GameListed() {
@@ -74,6 +84,121 @@ TEST_F(WineRunTest, TheGameRunsInItsFolderWithTheModesCommandLine) {
     EXPECT_TRUE(WaitUntil([&] { return !GameListed(); })) << "the game did not end";
     // Another test may run a program of that name for a moment.
     EXPECT_TRUE(WaitUntil([&] { return !Window->RunPanel().IsBF2Running(); }));
+}
+
+// A run whose demo and camera have a name of some script, in a locale.
+struct TNamedRun {
+    const char* Case;
+    const char* Locale;     // LC_ALL
+    const char* GameFolder; // below the temporary folder
+    const char* Project;
+    const char* Name; // of the demo and of its camera
+    int CodePage;     // the game's; 0: the name is refused
+};
+
+void PrintTo(const TNamedRun& R, std::ostream* Out) {
+    *Out << R.Case;
+}
+
+class WineNamesTest : public WineRunTest, public ::testing::WithParamInterface<TNamedRun> {
+protected:
+    void SetUp() override {
+        WineRunTest::SetUp();
+        FLocale = TLocaleEnv::OfProcess();
+        qputenv("LC_ALL", GetParam().Locale);
+        GameHost = Tmp.path() + "/" + GetParam().GameFolder;
+        QDir().mkpath(GameHost);
+        GameDir = QvrFs::WinPathOfHost(GameHost) + "\\";
+    }
+    void TearDown() override {
+        WineRunTest::TearDown();
+        qputenv("LC_ALL", FLocale.LcAll);
+    }
+    TLocaleEnv FLocale;
+};
+
+TEST_P(WineNamesTest, TheGameOpensANameItsCodePageHoldsAndNoOtherIsRun) {
+    const TNamedRun& R = GetParam();
+    StartReady();
+    BuildGame();
+    const QString Name = QString("mods/bf2/Demos/") + R.Project + "/" + R.Name;
+    WriteHost(GameHost + "/" + Name + ".bf2demo", "demo");
+    WriteHost(GameHost + "/" + Name + ".bf2cam", "camera");
+    ChooseMode("btnPlayWithCam");
+    const QString WinName = QString(Name).replace('/', '\\');
+    ChooseFiles(WinName + ".bf2demo", WinName + ".bf2cam");
+    Run();
+    if (!R.CodePage) {
+        // The first line that names it names the camera.
+        EXPECT_EQ(Dialogs.Beeps(), 1);
+        EXPECT_EQ(Dialogs.Messages(), QStringList{"[" + WinName +
+                                                  ".bf2cam] holds letters that BF2 cannot read "
+                                                  "in this system's code page (1252) - rename "
+                                                  "it and try again."});
+        EXPECT_FALSE(QFile::exists(GameHost + "/quorvane.con"));
+        EXPECT_FALSE(NewLog().contains("Executing BF2..."));
+        return;
+    }
+    EXPECT_TRUE(Dialogs.Shown().isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(GameHost + "/ran.txt"); })) << "no start";
+    EXPECT_EQ(ReadHost(GameHost + "/opened.txt"),
+              QByteArray::number(R.CodePage) + "\nopened\nopened\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wine, WineNamesTest,
+    ::testing::Values(
+        TNamedRun{"Western", "de_DE.UTF-8", "Battlefield 2", "Über den Wolken", "café_take1", 1252},
+        TNamedRun{"Cyrillic", "ru_RU.UTF-8", "Battlefield 2", "Над облаками", "кадр_1", 1251},
+        TNamedRun{"GreekInWestern", "de_DE.UTF-8", "Battlefield 2", "Πάνω από τα σύννεφα", "λήψη_1",
+                  0},
+        // Under a locale that is not UTF-8, Wine finds a game folder that is
+        // not plain ASCII, and the names in the script, also in a folder that
+        // is.
+        TNamedRun{"WesternUnderC", "C", "Jürgen/Battlefield 2", "Über den Wolken", "café_take1",
+                  1252},
+        TNamedRun{"WesternNamesUnderC", "C", "Battlefield 2", "Über den Wolken", "café_take1",
+                  1252}),
+    [](const ::testing::TestParamInfo<TNamedRun>& Info) { return Info.param.Case; });
+
+// The code page the launcher writes in is the one Wine gives the game,
+// installed locales and others alike.
+TEST(WineCodePage, IsTheOneWineGivesTheGame) {
+    // The variables each start sets; the others are unset. ru_MD is not
+    // installed: Wine takes C then, but the name LC_ALL holds as it stands.
+    const char* Cases[] = {
+        "LC_ALL=C",         "LANG=POSIX",       "LC_ALL=C.UTF-8",
+        "LANG=en_US.UTF-8", "LANG=de_DE.UTF-8", "LC_CTYPE=ru_RU.UTF-8 LANG=de_DE.UTF-8",
+        "LANG=el_GR.UTF-8", "LANG=ja_JP.UTF-8", "LC_ALL=ru_RU.UTF-8 LANG=el_GR.UTF-8",
+        "LANG=hi_IN.UTF-8", "LANG=ru_MD.UTF-8", "LC_ALL=ru_MD.UTF-8"};
+    QTemporaryDir Dir;
+    ASSERT_EQ(BuildStandIn(Dir.path() + "/BF2.exe"), "");
+    ASSERT_TRUE(WriteHostFile(Dir.path() + "/quit", ""));
+    for (const char* Case : Cases) {
+        SCOPED_TRACE(Case);
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert("WINEPREFIX", QVR_WINE_PREFIX);
+        Env.insert("WINEDEBUG", "-all");
+        for (const char* Var : {"DISPLAY", "LC_ALL", "LC_CTYPE", "LANG"})
+            Env.remove(Var);
+        TLocaleEnv Locale;
+        for (const QString& Set : QString(Case).split(' ')) {
+            const QString Var = Set.section('=', 0, 0), Value = Set.section('=', 1);
+            Env.insert(Var, Value);
+            (Var == "LC_ALL"     ? Locale.LcAll
+             : Var == "LC_CTYPE" ? Locale.LcCtype
+                                 : Locale.Lang) = Value.toUtf8();
+        }
+        QFile::remove(Dir.path() + "/opened.txt");
+        QProcess Wine;
+        Wine.setProcessEnvironment(Env);
+        Wine.setWorkingDirectory(Dir.path());
+        Wine.start("wine", {Dir.path() + "/BF2.exe"});
+        ASSERT_TRUE(Wine.waitForFinished(60000));
+        ASSERT_EQ(Wine.exitCode(), 0) << Wine.readAllStandardError().toStdString();
+        const QByteArray Reported = ReadHostFile(Dir.path() + "/opened.txt").split('\n').first();
+        EXPECT_EQ(WineAnsiCodePage(Locale), Reported.toInt());
+    }
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+// The game's ANSI code page. The game is an ANSI Windows program run by
+// Wine, and Wine gives it the code page of the Windows locale it makes of the
+// host's character locale. Wine takes host file names in that locale's
+// character set, where the launcher's are UTF-8.
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+// The variables a character locale is read from, in the order glibc reads
+// them: the first that is set and not empty names it.
+struct TLocaleEnv {
+    QByteArray LcAll, LcCtype, Lang;
+    // This process's own.
+    static TLocaleEnv OfProcess();
+};
+
+// The ANSI code page (GetACP; 65001 is UTF-8) that Wine gives a program
+// started with Env, as Wine chooses it: the locale those variables name, or
+// "C" when it is not installed, in which case Wine takes the name LC_ALL holds
+// as it stands; that name made a Windows one (de_DE.UTF-8 is de-DE, C and
+// POSIX are en-US) and found in Wine's own locale table, else en-US; the code
+// page of that locale's default language. 1252 when Wine's table is not found.
+int WineAnsiCodePage(const TLocaleEnv& Env);
+// The game's: Wine's for the launcher's own environment.
+int GameCodePage();
+
+// Whether Wine started with Env takes host file names as UTF-8: the locale
+// glibc loads for those variables has UTF-8 as its character set.
+bool IsUtf8Locale(const TLocaleEnv& Env);
+// The variables to start Wine with so that it takes host names as UTF-8 and
+// still gives the game the code page Env gives it: Env itself when it is UTF-8
+// already; else Env with its character locale (LC_ALL when that is set, else
+// LC_CTYPE) naming the same language and territory in UTF-8, or C.UTF-8. None
+// when no installed locale does both.
+std::optional<TLocaleEnv> Utf8LocaleEnv(const TLocaleEnv& Env);
