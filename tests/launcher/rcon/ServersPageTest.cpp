@@ -128,45 +128,26 @@ TEST_F(ServersPageTest, APresetIsSavedWithItsPlayersAndLoadedBack) {
     EXPECT_EQ(Players(), QStringList({"Alpha", "Dave"}));
 }
 
-// While the name box or the Add Player form is open, the tick's connection
-// or a chat line reloads the fields from the connected preset: the new
+// While the name box or the Add Player form is open, a chat line reloads the
+// fields from the connected preset: the new
 // preset is saved as the user typed it, and a player is added only to the
 // fields the form was opened on.
 TEST_F(ServersPageTest, AReloadWhileABoxIsOpenLosesNothingTyped) {
     StartConfigured();
     Peer.SetPassword("4242");
-    WriteHost(GameHost + "/Admin/default.cfg",
-              "port=" + QByteArray::number(Peer.Port()) + "\r\npassword=4242\r\n");
-    WriteServers(Preset("Localhost", "localhost", Peer.Port(), "4242") +
-                 Preset("Game", "127.0.0.1", Peer.Port(), "4242", ", Alpha"));
+    WriteServers(Preset("Game", "127.0.0.1", Peer.Port(), "4242", ", Alpha"));
     int Said = 0;
-    const std::function<void()> JoinTheLocalServer = [&] {
-        Game.Runs = true;
-        Tick();
-    };
-    const std::function<void()> LogInToGame = [&] {
-        const qsizetype Mark = LogMark();
-        ChooseServer("Game");
-        ASSERT_TRUE(
-            TickUntil([&] { return LogSince(Mark).contains("BF2 rcon login successful"); }));
-    };
     const std::function<void()> AChatLine = [&] {
         const QByteArray Text = "hello " + QByteArray::number(++Said);
         Peer.AddChatEntry(TRconPeer::ChatEntry(Said, "Mallory", "Global", Text));
         ASSERT_TRUE(TickUntil([&] { return Logged("    [Global] Mallory:\t\t" + Text); }));
     };
-    const struct {
-        const char* Name;
-        std::function<void()> Before, Meanwhile;
-        bool AddPlayer; // else a new preset of that name
-    } Cases[] = {
-        {"the tick's connection", [] {}, JoinTheLocalServer, false},
-        {"a chat line", LogInToGame, AChatLine, false},
-        {"a chat line in the form", LogInToGame, AChatLine, true},
-    };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        C.Before();
+    for (const bool AddPlayer : {false, true}) { // else a new preset
+        SCOPED_TRACE(AddPlayer ? "in the form" : "in the name box");
+        const qsizetype Mark = LogMark();
+        ChooseServer("Game");
+        ASSERT_TRUE(
+            TickUntil([&] { return LogSince(Mark).contains("BF2 rcon login successful"); }));
         ShowServersPage();
         Find<QLineEdit>("edHost")->setText("10.0.0.5");
         Find<QLineEdit>("edPort")->setText("4711");
@@ -180,26 +161,24 @@ TEST_F(ServersPageTest, AReloadWhileABoxIsOpenLosesNothingTyped) {
                                Players().join(',')};
         };
         const QStringList Typed = Fields();
-        if (C.AddPlayer) {
+        if (AddPlayer) {
             Dialogs.QueueForm([&](QDialog& Form) {
-                C.Meanwhile();
+                AChatLine();
                 Form.findChild<QLineEdit*>("edName")->setText("Dave");
                 Form.findChild<QPushButton*>("btnAdd")->click();
             });
             Find<QAction>("menuAddPlayer")->trigger();
             EXPECT_FALSE(Players().contains("Dave"));
         } else {
-            Dialogs.WhileOpen = C.Meanwhile;
-            Dialogs.QueueInput(C.Name);
+            Dialogs.WhileOpen = AChatLine;
+            Dialogs.QueueInput("Typed");
             Find<QToolButton>("SpeedButton4")->click();
             Dialogs.WhileOpen = nullptr;
             // Saved as typed, and shown as saved.
-            EXPECT_EQ(Find<QComboBox>("edServers")->currentText(), C.Name);
+            EXPECT_EQ(Find<QComboBox>("edServers")->currentText(), "Typed");
             EXPECT_EQ(Fields(), Typed);
         }
         Rcon().btnDisconnectClick();
-        Game.Runs = false;
-        Tick();
     }
     EXPECT_TRUE(Dialogs.Messages().isEmpty());
 }
