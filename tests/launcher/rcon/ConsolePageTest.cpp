@@ -204,11 +204,6 @@ TEST_F(ConsolePageTest, AFailedTypedConnectionNamesTheServerTyped) {
 TEST_F(ConsolePageTest, ALoginMadeForOneConnectionNeverGoesToTheNext) {
     StartConfigured();
     Peer.SetPassword("one");
-    TRconPeer Next;
-    Next.SetChallenge(true, "NextSeed00000000");
-    Next.SetPassword("two");
-    WriteServers(Preset("One", "127.0.0.1", Peer.Port(), "one") +
-                 Preset("Two", "127.0.0.1", Next.Port(), "two"));
     const QByteArray Greeting =
         "exec game.sayall \"Quorvane has logged in to the server (v1.1.2)\"";
     const struct {
@@ -217,8 +212,13 @@ TEST_F(ConsolePageTest, ALoginMadeForOneConnectionNeverGoesToTheNext) {
     } Cases[] = {{"the login", 0}, {"the greeting", 1}};
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
+        // A server of its own, which sees no line of an earlier case late.
+        TRconPeer Next;
+        Next.SetChallenge(true, "NextSeed00000000");
+        Next.SetPassword("two");
+        WriteServers(Preset("One", "127.0.0.1", Peer.Port(), "one") +
+                     Preset("Two", "127.0.0.1", Next.Port(), "two"));
         const qsizetype Mark = LogLines().size();
-        const qsizetype Sent = Next.Lines().size();
         ChooseServer("One");
         // The window works only where the login or the greeting waits.
         bool Reconnected = false;
@@ -233,11 +233,11 @@ TEST_F(ConsolePageTest, ALoginMadeForOneConnectionNeverGoesToTheNext) {
         };
         QMetaObject::invokeMethod(Window.get(), Meanwhile, Qt::QueuedConnection);
         ASSERT_TRUE(TickUntil([&] { return Reconnected; }));
-        ASSERT_TRUE(TickUntil(
-            [&] { return Next.Lines().size() >= Sent + 2 || !Rcon().BF2().Connected(); }));
-        ASSERT_TRUE(Next.WaitForLines(Sent + 2));
+        ASSERT_TRUE(
+            TickUntil([&] { return Next.Lines().size() >= 2 || !Rcon().BF2().Connected(); }));
+        ASSERT_TRUE(Next.WaitForLines(2));
         EXPECT_EQ(
-            Next.Lines().mid(Sent, 2),
+            Next.Lines().mid(0, 2),
             QList<QByteArray>(
                 {"login " +
                      QCryptographicHash::hash(Next.Seed() + "two", QCryptographicHash::Md5).toHex(),
