@@ -301,13 +301,6 @@ std::shared_ptr<const TIniFile> UnreadableFile() {
     return Ini;
 }
 
-bool IsAscii(QStringView Text) {
-    for (QChar C : Text)
-        if (C.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 char16_t AsciiLower(char16_t C) {
     return C >= u'A' && C <= u'Z' ? C + (u'a' - u'A') : C;
 }

@@ -2,6 +2,7 @@
 
 #include "common/FileSystem.h"
 #include "common/GameCodePage.h"
+#include "common/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -142,10 +143,6 @@ int StartDetached(TExecImage& Image) {
     return N == 0 ? 0 : N == sizeof Err ? Err : EIO;
 }
 
-bool IsAscii(const QByteArray& Text) {
-    return std::all_of(Text.begin(), Text.end(), [](char C) { return uchar(C) < 0x80; });
-}
-
 // The launcher's environment with the character locale of Locale.
 std::vector<QByteArray> WithLocale(const TLocaleEnv& Locale) {
     std::vector<QByteArray> Env;
@@ -246,10 +243,11 @@ bool TShellStarter::ShellOpen(const QString& WinFile, const QString& Params,
     // is not plain ASCII needs Wine in UTF-8, with the code page the game's
     // text was written in.
     const TLocaleEnv Locale = TLocaleEnv::OfProcess();
-    const bool Ascii = IsAscii(Image.WorkDir) &&
-                       std::all_of(Image.Args.begin(), Image.Args.end(), IsAscii) &&
-                       std::all_of(Reads.begin(), Reads.end(),
-                                   [](const QString& Text) { return IsAscii(Text.toUtf8()); });
+    const auto AllAscii = [](const QStringList& Names) {
+        return std::all_of(Names.begin(), Names.end(), [](const QString& N) { return IsAscii(N); });
+    };
+    const bool Ascii =
+        IsAscii(QFile::decodeName(Image.WorkDir)) && AllAscii(Args) && AllAscii(Reads);
     if (ByWine && !Ascii && !IsUtf8Locale(Locale)) {
         const std::optional<TLocaleEnv> Utf8 = Utf8LocaleEnv(Locale);
         if (!Utf8)

@@ -131,6 +131,10 @@ QByteArray EncodeCodePage(const QString& Text, int CodePage) {
     return EncodeWindows1252(Text);
 }
 
+bool IsAscii(QStringView Text) {
+    return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x80; });
+}
+
 TTextEncoding AnsiTextEncoding(const QByteArray& Bytes) {
     return IsValidUtf8(Bytes) ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
 }
@@ -171,8 +175,7 @@ QByteArray EncodeText(const QString& Text, TTextEncoding Encoding) {
     return Encoding == TTextEncoding::Utf8 ? Text.toUtf8() : EncodeCodePage(Text, GameCodePage());
 }
 
-bool IsAnsiText(const QString& Text) {
-    const int CodePage = GameCodePage();
+bool IsAnsiText(const QString& Text, int CodePage) {
     return DecodeCodePage(EncodeCodePage(Text, CodePage), CodePage) == Text;
 }
 

@@ -12,6 +12,10 @@
 // surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(const QByteArray& Bytes);
 
+// True when every character of Text is plain ASCII, the same in every code
+// page and character set.
+bool IsAscii(QStringView Text);
+
 // How a text file's bytes stand for its characters.
 enum class TTextEncoding { Utf8, Ansi };
 
@@ -29,9 +33,9 @@ TTextEncoding AnsiTextEncoding(const QByteArray& Bytes);
 QString DecodeAnsi(const QByteArray& Bytes);
 // Text in the game's code page ('?' for a character it lacks), or in UTF-8.
 QByteArray EncodeText(const QString& Text, TTextEncoding Encoding);
-// True when the game's code page holds every character of Text, so that the
-// game reads back the very text.
-bool IsAnsiText(const QString& Text);
+// True when the code page holds every character of Text, so that the game
+// reads back the very text.
+bool IsAnsiText(const QString& Text, int CodePage);
 
 // Every byte as its Windows-1252 character; the five bytes that code page
 // leaves undefined map to the code points of the same number.

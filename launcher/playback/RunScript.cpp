@@ -145,12 +145,13 @@ QString RunCommandLine(const TRunModeInfo& Mode, const TRunValues& V) {
     return FormatStr(QLatin1String(Mode.CommandLine), Args);
 }
 
-std::optional<QString> UnreadableName(const QStringList& Script, const QString& CommandLine) {
+std::optional<QString> UnreadableName(const QStringList& Script, const QString& CommandLine,
+                                      int CodePage) {
     for (const QString& Line : Script)
-        if (!IsAnsiText(Line))
+        if (!IsAnsiText(Line, CodePage))
             return Line.mid(Line.indexOf(u' ') + 1);
     for (const QString& Arg : SplitWindowsCommandLine(CommandLine))
-        if (!IsAnsiText(Arg))
+        if (!IsAnsiText(Arg, CodePage))
             return Arg;
     return std::nullopt;
 }

@@ -77,10 +77,11 @@ QString CameraFolder(const QString& DemosDir, const QString& BFDir);
 // The command line of a mode for these values.
 QString RunCommandLine(const TRunModeInfo& Mode, const TRunValues& V);
 
-// The first name of the script or the command line that the game's code page
-// cannot hold, as it stands there: what follows a script line's command, or
-// an argument of the command line. None when the game can read them all.
-std::optional<QString> UnreadableName(const QStringList& Script, const QString& CommandLine);
+// The first name of the script or the command line that the code page cannot
+// hold, as it stands there: what follows a script line's command, or an
+// argument of the command line. None when the game can read them all.
+std::optional<QString> UnreadableName(const QStringList& Script, const QString& CommandLine,
+                                      int CodePage);
 
 // The log lines of a run that got as far as starting the game. A run without
 // a script (singleplayer) logs only its mode line before the start.

@@ -204,10 +204,11 @@ void TRunPanel::btnRunClick() {
     const QString CommandLine = RunCommandLine(*Mode, V);
     // The game reads its script and command line in its ANSI code page: a
     // name that code page cannot hold names nothing the game can find.
-    if (const std::optional<QString> Name = UnreadableName(Script, CommandLine))
+    const int CodePage = GameCodePage();
+    if (const std::optional<QString> Name = UnreadableName(Script, CommandLine, CodePage))
         return FShell.Refuse(FormatStr(
             FShell.GetLangString(QStringLiteral("NameCodePage"), QStringLiteral("Strings")),
-            {*Name, QString::number(GameCodePage())}));
+            {*Name, QString::number(CodePage)}));
     if (Mode->Mode == rmRenderVideo && !Ask(T.RenderVideo1, T.RenderVideo2, T.RenderVideo3))
         return;
 
