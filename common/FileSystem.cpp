@@ -247,12 +247,14 @@ QByteArray ReadFile(const QString& WinPath) {
     return Data;
 }
 
-namespace {
-[[noreturn]] void CreateFailed(const QString& WinPath, int Code) {
+void CreateFailed(const QString& WinPath, int Code) {
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(WinPath, SysErrorText(Code)));
 }
-} // namespace
+
+void WriteFailed(const QString& WinPath, int Code) {
+    throw EInOutError(QStringLiteral("Write error on \"%1\". %2").arg(WinPath, SysErrorText(Code)));
+}
 
 bool NarrowExistingFile(const QString& HostPath, TFileAccess Access) {
     return Access == TFileAccess::Usual ||
@@ -267,8 +269,7 @@ void WriteFile(const QString& WinPath, const QByteArray& Data, TFileAccess Acces
     if (!File.Open())
         CreateFailed(WinPath, File.Error());
     if (File.write(Data) != Data.size() || !File.Commit())
-        throw EInOutError(
-            QStringLiteral("Write error on \"%1\". %2").arg(WinPath, File.ErrorText()));
+        WriteFailed(WinPath, File.Error());
 }
 
 QStringList LoadLines(const QString& WinPath, TTextEncoding* Encoding) {

@@ -81,6 +81,10 @@ bool NarrowExistingFile(const QString& HostPath, TFileAccess Access);
 QByteArray ReadFile(const QString& WinPath);
 void WriteFile(const QString& WinPath, const QByteArray& Data,
                TFileAccess Access = TFileAccess::Usual);
+// Those two errors of a file at a Windows-form path, with the system's text
+// for the errno Code.
+[[noreturn]] void CreateFailed(const QString& WinPath, int Code);
+[[noreturn]] void WriteFailed(const QString& WinPath, int Code);
 
 // A text file as lines (CR LF, LF or CR ends a line), decoded as ANSI text;
 // Encoding, when given, gets the encoding it was read in.
