@@ -7,6 +7,7 @@
 #include "common/Guard.h"
 #include "common/ProfileFile.h"
 #include "common/TextRules.h"
+#include "common/ui/QtDialogs.h"
 #include "launcher/library/qvr_Bookmarks.h"
 #include "launcher/library/qvr_Library.h"
 #include "launcher/playback/qvr_Profiles.h"
@@ -101,6 +102,9 @@ void TfrmMain::Refuse(const QString& Text) {
 }
 
 bool TfrmMain::Ask(const QString& Text) {
+    // Nobody is there to answer once the program is asked to end.
+    if (FQuitRequested)
+        return false;
     return FServices.Dialogs->AskYesNo(this, QCoreApplication::applicationName(), Text);
 }
 
@@ -231,6 +235,7 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     if (!FShown && !Event->spontaneous()) {
         FShown = true;
         Guard([this] { FormShow(); });
+        FShowDone = true;
     }
 }
 
@@ -264,8 +269,22 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
+    FClosed = true;
     Guard([this] { FormClose(); });
     QWidget::closeEvent(Event);
+}
+
+void TfrmMain::EndFromOutside() {
+    const bool Closing = FClosed || FDestroyed;
+    FQuitRequested = true;
+    // The step that opened a box goes on as after Escape, and ends before
+    // the loop does.
+    CloseModalBoxes();
+    // During start-up main sees the request and skips the loop.
+    if (Closing || !FShowDone)
+        return;
+    close();
+    RequestQuit();
 }
 
 void TfrmMain::FormClose() {
