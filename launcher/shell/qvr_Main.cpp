@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QShowEvent>
@@ -167,6 +168,25 @@ void TfrmMain::keyPressEvent(QKeyEvent* Event) {
 
 // ---------------------------------------------------------------- lifecycle
 
+void TfrmMain::UseAppDir() {
+    const QString Dir =
+        AddTrailingBackslash(QvrFs::WinPathOfHost(QFileInfo(FServices.ProgramFile).absolutePath()));
+    if (Dir == FAppDir)
+        return;
+    FAppDir = Dir;
+    if (FSettingsIni) {
+        FSettingsIni->SetFileName(FAppDir + QStringLiteral("Settings.ini"));
+        FPresetsIni->SetFileName(FAppDir + QStringLiteral("Presets.ini"));
+        FServersIni->SetFileName(FAppDir + QStringLiteral("Servers.ini"));
+        return;
+    }
+    FSettingsIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Settings.ini"));
+    FPresetsIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Presets.ini"));
+    // Every preset's remote-console password is in it.
+    FServersIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Servers.ini"),
+                                                 QvrFs::TFileAccess::Private);
+}
+
 void TfrmMain::FormCreate() {
     FRcon->Reset();
     FUi.edConsole->clear();
@@ -200,14 +220,13 @@ void TfrmMain::FormCreate() {
 
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral("  v") +
                    QLatin1String(CQvrShortVersion));
-    FAppDir =
-        AddTrailingBackslash(QvrFs::WinPathOfHost(QFileInfo(FServices.ProgramFile).absolutePath()));
-
-    FSettingsIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Settings.ini"));
-    FPresetsIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Presets.ini"));
-    // Every preset's remote-console password is in it.
-    FServersIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Servers.ini"),
-                                                 QvrFs::TFileAccess::Private);
+    QvrFs::SetGameFolder(QString());
+    UseAppDir();
+    // The game folder names the game's prefix.
+    connect(FUi.edBFDir, &QLineEdit::textChanged, this, [this](const QString& Dir) {
+        QvrFs::SetGameFolder(Dir);
+        UseAppDir();
+    });
     // The watch timer runs from start-up on and is never stopped; its ticks
     // read the server presets, so it starts once their file is open.
     FRcon->BF2Catch()->start();

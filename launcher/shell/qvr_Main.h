@@ -116,6 +116,9 @@ protected:
 
 private:
     void FormCreate();
+    // Names the program folder, and the launcher's own files in it, in the
+    // terms of the game's prefix, whose drives the game folder may change.
+    void UseAppDir();
     void FormShow();
     void FormClose();
     void RequestQuit();
