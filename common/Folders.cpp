@@ -31,11 +31,11 @@ QString WineUserName() {
     return qEnvironmentVariable("USER");
 }
 
-// Host is itself when it is no link, else where its links lead.
-QString FollowLinks(QString Host) {
-    for (int Hops = 0; Hops < 40 && QFileInfo(Host).isSymLink(); ++Hops)
-        Host = QFileInfo(Host).symLinkTarget();
-    return Host;
+// The real folder at Host, every link in it resolved as the kernel resolves
+// it; empty when there is no folder there.
+QString RealFolder(const QString& Host) {
+    const QFileInfo Info(Host);
+    return Info.isDir() ? Info.canonicalFilePath() : QString();
 }
 
 // The host folder of the prefix's Personal folder, as Wine finds it: the
@@ -53,27 +53,26 @@ QString PrefixDocuments(const QString& Prefix) {
         !Personal.isEmpty()) {
         Personal.replace(QStringLiteral("%USERPROFILE%"), QStringLiteral("C:\\users\\") + User,
                          Qt::CaseInsensitive);
-        const QString Host = FollowLinks(QvrFs::HostPath(Personal));
-        if (QFileInfo(Host).isDir())
+        if (const QString Host = RealFolder(QvrFs::HostPath(Personal)); !Host.isEmpty())
             return Host;
     }
     if (User.isEmpty())
         return {};
-    const QString Host = FollowLinks(Prefix + QStringLiteral("/drive_c/users/") + User +
-                                     QStringLiteral("/Documents"));
-    return QFileInfo(Host).isDir() ? Host : QString();
+    return RealFolder(Prefix + QStringLiteral("/drive_c/users/") + User +
+                      QStringLiteral("/Documents"));
 }
 } // namespace
 
 QString GetMyDocumentsDir() {
+    // The XDG folder, which a new prefix links its Documents to, keeps the
+    // name it has always had; QStandardPaths reads the XDG user folders.
+    const bool HasHome = !QDir::homePath().isEmpty() && QDir::homePath() != QLatin1String("/");
+    const QString Xdg =
+        HasHome ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : QString();
     const QString InPrefix = PrefixDocuments(QvrFs::WinePrefix());
-    if (!InPrefix.isEmpty())
+    if (!InPrefix.isEmpty() && (Xdg.isEmpty() || InPrefix != RealFolder(Xdg)))
         return WinFolder(InPrefix);
-    // No prefix made yet: the XDG folder, which a new prefix links its
-    // Documents to. QStandardPaths reads the XDG user folders for us.
-    if (QDir::homePath().isEmpty() || QDir::homePath() == QLatin1String("/"))
-        return {};
-    return WinFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return WinFolder(Xdg);
 }
 
 QString GetBF2DocsDir() {
