@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
 
 #include <clocale>
@@ -108,24 +110,41 @@ QString WindowsLocaleName(const TLocaleEnv& Env) {
     return QString::fromLatin1(Win);
 }
 
-// Wine's own locale table, locale.nls in its data folder beside the wine
-// program; read once per path. Empty when there is none.
-QByteArray WineLocaleTable() {
-    static std::mutex Lock;
-    static QString ReadPath;
-    static QByteArray Table;
+// The folder of Wine's own tables (locale.nls and the code pages'
+// c_NNNN.nls): beside the wine on the PATH, as a package lays it out, else
+// where the usual packages install it, for a wine on the PATH that is a
+// wrapper script. Empty when none holds the locale table.
+QString WineTablesFolder() {
+    QStringList Folders;
     const QString Wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    if (Wine.isEmpty())
+    if (!Wine.isEmpty())
+        Folders << QFileInfo(Wine).canonicalPath() + QStringLiteral("/../share/wine/nls");
+    for (const char* Folder :
+         {"/usr/share/wine/nls", "/usr/lib/wine/nls", "/usr/lib/x86_64-linux-gnu/wine/nls",
+          "/usr/lib64/wine/nls", "/usr/local/share/wine/nls", "/opt/wine-stable/share/wine/nls",
+          "/opt/wine-devel/share/wine/nls", "/opt/wine-staging/share/wine/nls"})
+        Folders << QString::fromLatin1(Folder);
+    for (const QString& Folder : Folders)
+        if (QFileInfo(Folder + QStringLiteral("/locale.nls")).isFile())
+            return Folder;
+    return {};
+}
+
+// One of Wine's tables, read once per path. Empty when there is none.
+QByteArray WineTable(const QString& FileName) {
+    const QString Folder = WineTablesFolder();
+    if (Folder.isEmpty())
         return {};
-    const QString Path =
-        QFileInfo(Wine).canonicalPath() + QStringLiteral("/../share/wine/nls/locale.nls");
+    static std::mutex Lock;
+    static QHash<QString, QByteArray> Read;
+    const QString Path = Folder + u'/' + FileName;
     const std::lock_guard<std::mutex> Guard(Lock);
-    if (Path != ReadPath) {
+    auto It = Read.find(Path);
+    if (It == Read.end()) {
         QFile File(Path);
-        Table = File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-        ReadPath = Path;
+        It = Read.insert(Path, File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray());
     }
-    return Table;
+    return *It;
 }
 
 // Little-endian numbers of the table; 0 past its end.
@@ -193,12 +212,42 @@ int TableCodePage(const QByteArray& Table, const QString& Name) {
 
 } // namespace
 
+std::optional<QString> WineDecode(const QByteArray& Bytes, int CodePage) {
+    // The table's layout: its code page in the second word; from 0x1C the
+    // character of each byte; then a word that, when set, says 256 glyph
+    // characters follow, and one that, when set, says the pair tables
+    // follow: 256 words, for each lead byte the place of its 256 characters
+    // in words from the start of those 256, 0 for a byte that leads none.
+    const QByteArray Table = WineTable(QStringLiteral("c_%1.nls").arg(CodePage));
+    const TTableReader R(Table);
+    constexpr qint64 CBytes = 0x1C;
+    if (Table.size() < CBytes + 2 * 258 || R.U16(2) != quint32(CodePage))
+        return std::nullopt;
+    const qint64 Glyphs = CBytes + 2 * 256;
+    const qint64 Pairs = Glyphs + 2 + (R.U16(Glyphs) ? 2 * 256 : 0);
+    const qint64 Leads = R.U16(Pairs) ? Pairs + 2 : -1;
+    QString Text;
+    for (qsizetype I = 0; I < Bytes.size(); ++I) {
+        const uchar B = uchar(Bytes[I]);
+        const quint32 Lead = Leads < 0 ? 0 : R.U16(Leads + 2 * B);
+        const qint64 At =
+            Lead && I + 1 < Bytes.size() ? Leads + 2 * (Lead + uchar(Bytes[++I])) : CBytes + 2 * B;
+        Text += QChar(char16_t(R.U16(At)));
+    }
+    return Text;
+}
+
+bool HasWineLocaleTable() {
+    return !WineTable(QStringLiteral("locale.nls")).isEmpty();
+}
+
 TLocaleEnv TLocaleEnv::OfProcess() {
     return {qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG")};
 }
 
 int WineAnsiCodePage(const TLocaleEnv& Env) {
-    const int CodePage = TableCodePage(WineLocaleTable(), WindowsLocaleName(Env));
+    const int CodePage =
+        TableCodePage(WineTable(QStringLiteral("locale.nls")), WindowsLocaleName(Env));
     return CodePage > 0 ? CodePage : CDefaultCodePage;
 }
 

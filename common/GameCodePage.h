@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -21,10 +22,19 @@ struct TLocaleEnv {
 // "C" when it is not installed, in which case Wine takes the name LC_ALL holds
 // as it stands; that name made a Windows one (de_DE.UTF-8 is de-DE, C and
 // POSIX are en-US) and found in Wine's own locale table, else en-US; the code
-// page of that locale's default language. 1252 when Wine's table is not found.
+// page of that locale's default language. 1252 when Wine's table is not found:
+// it lies beside the wine on the PATH, or where the usual packages put it.
 int WineAnsiCodePage(const TLocaleEnv& Env);
+// Whether Wine's locale table is found; without it the code page is 1252.
+bool HasWineLocaleTable();
 // The game's: Wine's for the launcher's own environment.
 int GameCodePage();
+
+// The text a Windows program under Wine reads from Bytes in a code page,
+// through Wine's own table of it: each byte, or a lead byte with the one after
+// it, is one character; a letter and a mark after it stay two. None when Wine
+// has no table of that code page.
+std::optional<QString> WineDecode(const QByteArray& Bytes, int CodePage);
 
 // Whether Wine started with Env takes host file names as UTF-8: the locale
 // glibc loads for those variables has UTF-8 as its character set.

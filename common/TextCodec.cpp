@@ -54,6 +54,11 @@ std::optional<QByteArray> Convert(const QByteArray& To, const QByteArray& From,
         InLeft -= Skip;
         Out += Replacement;
     }
+    // A decoder may hold back a last letter in case a mark follows it.
+    char* OutP = Buffer;
+    size_t OutLeft = sizeof Buffer;
+    ::iconv(Cd, nullptr, nullptr, &OutP, &OutLeft);
+    Out.append(Buffer, OutP - Buffer);
     ::iconv_close(Cd);
     return Out;
 }
@@ -175,8 +180,34 @@ QByteArray EncodeText(const QString& Text, TTextEncoding Encoding) {
     return Encoding == TTextEncoding::Utf8 ? Text.toUtf8() : EncodeCodePage(Text, GameCodePage());
 }
 
+namespace {
+
+// Bytes as a Windows program reads them under Wine: through Wine's own table,
+// each byte or lead byte and the one after it a character of its own. Without
+// that table the system's converter reads each such piece alone, so that it
+// too never joins a letter and a mark after it.
+QString ReadAsWine(const QByteArray& Bytes, int CodePage) {
+    if (CodePage == CUtf8CodePage)
+        return QString::fromUtf8(Bytes);
+    if (const std::optional<QString> Text = WineDecode(Bytes, CodePage))
+        return *Text;
+    QString Text;
+    for (qsizetype At = 0; At < Bytes.size();) {
+        // A byte that reads as nothing alone leads a pair.
+        qsizetype Size = 1;
+        QString Piece = DecodeCodePage(Bytes.mid(At, 1), CodePage);
+        if (Piece == QChar(QChar::ReplacementCharacter) && At + 1 < Bytes.size())
+            Piece = DecodeCodePage(Bytes.mid(At, Size = 2), CodePage);
+        Text += Piece;
+        At += Size;
+    }
+    return Text;
+}
+
+} // namespace
+
 bool IsAnsiText(const QString& Text, int CodePage) {
-    return DecodeCodePage(EncodeCodePage(Text, CodePage), CodePage) == Text;
+    return ReadAsWine(EncodeCodePage(Text, CodePage), CodePage) == Text;
 }
 
 QByteArray EncodeUtf8(const QString& Text) {

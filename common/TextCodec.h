@@ -34,7 +34,8 @@ QString DecodeAnsi(const QByteArray& Bytes);
 // Text in the game's code page ('?' for a character it lacks), or in UTF-8.
 QByteArray EncodeText(const QString& Text, TTextEncoding Encoding);
 // True when the code page holds every character of Text, so that the game
-// reads back the very text.
+// reads back the very text: its bytes read as Wine reads them, without
+// joining a letter and a mark after it as the system's converter does.
 bool IsAnsiText(const QString& Text, int CodePage);
 
 // Every byte as its Windows-1252 character; the five bytes that code page

@@ -5,6 +5,10 @@
 #include "common/TextCodec.h"
 #include "common/TextRules.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
 
 // Render width, height, field of view and frame rate, in the game's order.
@@ -145,14 +149,37 @@ QString RunCommandLine(const TRunModeInfo& Mode, const TRunValues& V) {
     return FormatStr(QLatin1String(Mode.CommandLine), Args);
 }
 
-std::optional<QString> UnreadableName(const QStringList& Script, const QString& CommandLine,
-                                      int CodePage) {
+bool IsWindowsName(const QString& Path) {
+    static const QRegularExpression CDevice(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *$"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& Part : QString(Path).replace(u'/', u'\\').split(u'\\')) {
+        // Windows drops a final dot; "." and ".." stay what they are.
+        if (Part.endsWith(u'.') && Part != QLatin1String(".") && Part != QLatin1String(".."))
+            return false;
+        // Wine opens the device when the name before the first dot or
+        // colon, blanks after it aside, is a device's.
+        const qsizetype Dot = Part.indexOf(u'.'), Colon = Part.indexOf(u':');
+        const qsizetype End = Dot < 0 ? Colon : Colon < 0 ? Dot : std::min(Dot, Colon);
+        if (CDevice.match(Part.left(End)).hasMatch())
+            return false;
+    }
+    return std::none_of(Path.begin(), Path.end(),
+                        [](QChar C) { return QStringView(u"<>\"|?*").contains(C); });
+}
+
+std::optional<TUnreadableName> UnreadableName(const QStringList& Script, const QString& CommandLine,
+                                              int CodePage) {
+    QStringList Names;
     for (const QString& Line : Script)
-        if (!IsAnsiText(Line, CodePage))
-            return Line.mid(Line.indexOf(u' ') + 1);
-    for (const QString& Arg : SplitWindowsCommandLine(CommandLine))
-        if (!IsAnsiText(Arg, CodePage))
-            return Arg;
+        Names << Line.mid(Line.indexOf(u' ') + 1);
+    Names << SplitWindowsCommandLine(CommandLine);
+    for (const QString& Name : Names) {
+        if (!IsAnsiText(Name, CodePage))
+            return TUnreadableName{Name, TNameFault::CodePage};
+        if (!IsWindowsName(Name))
+            return TUnreadableName{Name, TNameFault::NotWindows};
+    }
     return std::nullopt;
 }
 

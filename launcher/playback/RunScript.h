@@ -77,11 +77,25 @@ QString CameraFolder(const QString& DemosDir, const QString& BFDir);
 // The command line of a mode for these values.
 QString RunCommandLine(const TRunModeInfo& Mode, const TRunValues& V);
 
-// The first name of the script or the command line that the code page cannot
-// hold, as it stands there: what follows a script line's command, or an
-// argument of the command line. None when the game can read them all.
-std::optional<QString> UnreadableName(const QStringList& Script, const QString& CommandLine,
-                                      int CodePage);
+// Whether Windows can hold the path as a name: none of <>"|?*, no part that
+// ends in a dot ("." and ".." aside), no part that names a device (CON, PRN,
+// AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter case, before the part's
+// first dot or colon, blanks after it aside). Under Wine the game finds
+// nothing, or the device, by such a name.
+bool IsWindowsName(const QString& Path);
+
+// Why the game cannot find a name it is handed.
+enum class TNameFault { CodePage, NotWindows };
+struct TUnreadableName {
+    QString Name;
+    TNameFault Fault;
+};
+// The first name of the script or the command line, as it stands there, that
+// the game cannot find: what follows a script line's command, or an argument
+// of the command line, that the code page cannot hold (IsAnsiText) or that no
+// Windows name allows (IsWindowsName). None when the game can read them all.
+std::optional<TUnreadableName> UnreadableName(const QStringList& Script, const QString& CommandLine,
+                                              int CodePage);
 
 // The log lines of a run that got as far as starting the game. A run without
 // a script (singleplayer) logs only its mode line before the start.

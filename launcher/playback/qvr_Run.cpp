@@ -203,12 +203,15 @@ void TRunPanel::btnRunClick() {
     const QStringList Script = Mode->Script ? Mode->Script(V) : QStringList();
     const QString CommandLine = RunCommandLine(*Mode, V);
     // The game reads its script and command line in its ANSI code page: a
-    // name that code page cannot hold names nothing the game can find.
+    // name that code page cannot hold, or that Windows cannot, names nothing
+    // the game can find.
     const int CodePage = GameCodePage();
-    if (const std::optional<QString> Name = UnreadableName(Script, CommandLine, CodePage))
-        return FShell.Refuse(FormatStr(
-            FShell.GetLangString(QStringLiteral("NameCodePage"), QStringLiteral("Strings")),
-            {*Name, QString::number(CodePage)}));
+    if (const std::optional<TUnreadableName> Bad = UnreadableName(Script, CommandLine, CodePage)) {
+        const QString Text = Bad->Fault == TNameFault::CodePage ? QStringLiteral("NameCodePage")
+                                                                : QStringLiteral("NameWindows");
+        return FShell.Refuse(FormatStr(FShell.GetLangString(Text, QStringLiteral("Strings")),
+                                       {Bad->Name, QString::number(CodePage)}));
+    }
     if (Mode->Mode == rmRenderVideo && !Ask(T.RenderVideo1, T.RenderVideo2, T.RenderVideo3))
         return;
 

@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/Folders.h"
+#include "common/GameCodePage.h"
 #include "common/Guard.h"
 #include "common/ProfileFile.h"
 #include "common/TextRules.h"
@@ -203,6 +204,11 @@ void TfrmMain::FormCreate() {
                        "nothing more."));
     FUi.edConsole->appendPlainText(QString());
     LogLine(QStringLiteral("Quorvane was initiated"));
+    // Without Wine's own table the game's code page is a guess: say which.
+    if (!HasWineLocaleTable())
+        LogLine(FormatStr(
+            QStringLiteral("Wine's locale table was not found: BF2 is taken to read code page %s"),
+            {QString::number(GameCodePage())}));
 
     if (FServices.Bass->GetVersion() != CBassVersion) {
         ErrorBox(QStringLiteral("BASS version 2.1 was not loaded!"));

@@ -89,6 +89,8 @@ TEST(CodePage, TextGoesThroughTheSystemConverterBothWays) {
         {1253, "\xc3\xe9\xfe\xf1\xe3\xef\xf2", u"\u0393\u03b9\u03ce\u03c1\u03b3\u03bf\u03c2"},
         {1251, "\xca\xe0\xe4\xf0 1", u"\u041a\u0430\u0434\u0440 1"},
         {932, "\x83\x4a\x83\x81\x83\x89", u"\u30ab\u30e1\u30e9"},
+        // The converter holds a last base letter back in case a mark follows.
+        {1258, "Vi\xea", u"Vi\u00ea"},
         {65001, "caf\xc3\xa9", u"caf\u00e9"},
     };
     for (const auto& C : Cases) {
@@ -99,6 +101,28 @@ TEST(CodePage, TextGoesThroughTheSystemConverterBothWays) {
     // for none reads as U+FFFD.
     EXPECT_EQ(EncodeCodePage(QString::fromUtf16(u"\u03bb\U0001F600 x"), 1251), "?? x");
     EXPECT_EQ(DecodeCodePage("a\x98", 1251), QString::fromUtf16(u"a\ufffd"));
+}
+
+TEST(CodePage, ANameHoldsWhenWineReadsBackTheVeryText) {
+    const struct {
+        int CodePage;
+        const char16_t* Text;
+        bool Holds;
+    } Cases[] = {
+        {1258, u"demo.demoMode playback", true},
+        {1258, u"\u0111\u00ea", true},
+        // Written as a letter and a mark, which Wine reads as two.
+        {1258, u"Tr\u1eadn", false},
+        {1255, u"\u05e2\u05d1\u05e8\u05d9\u05ea", true},
+        {1255, u"\ufb2a", false},
+        // A trail byte that is a backslash.
+        {932, u"\u30bd\\x", true},
+        {1252, u"caf\u00e9", true},
+        {1252, u"\u03bb", false},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(IsAnsiText(QString::fromUtf16(C.Text), C.CodePage), C.Holds)
+            << C.CodePage << " " << QString::fromUtf16(C.Text).toStdString();
 }
 
 } // namespace

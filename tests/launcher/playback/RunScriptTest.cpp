@@ -73,3 +73,49 @@ TEST(RunNames, TheCameraFolderIsTheDemosFolderWithoutTheGameFolder) {
                   QString::fromLatin1(C.Folder))
             << C.DemosDir << " - " << C.BFDir;
 }
+
+TEST(RunNames, ANameTheGameCannotFindIsNamed) {
+    const struct {
+        const char* Line; // of the script, then of the command line
+        const char* Args;
+        const char* Name; // the name refused; null: the run goes on
+        TNameFault Fault = TNameFault::NotWindows;
+    } Cases[] = {
+        // Windows cannot hold these.
+        {"demo.demoFile mods\\bf2\\Demos\\clan|war.bf2demo", "",
+         "mods\\bf2\\Demos\\clan|war.bf2demo"},
+        {"demo.demoFile Demos\\Final.\\take1.bf2demo", "", "Demos\\Final.\\take1.bf2demo"},
+        {"demo.demoFile Demos\\nul.bf2demo", "", "Demos\\nul.bf2demo"},
+        {"demo.demoFile Demos\\Aux.x.bf2demo", "", "Demos\\Aux.x.bf2demo"},
+        {"demo.demoFile CON", "", "CON"},
+        {"demo.demoFile prn .bf2demo", "", "prn .bf2demo"},
+        {"demo.demoFile LPT9.bf2demo", "", "LPT9.bf2demo"},
+        {"demo.cameraFile mods\\con\\Demos\\cam.bf2cam", "", "mods\\con\\Demos\\cam.bf2cam"},
+        {"demo.demoMode playback", "+loadLevel nul +modPath mods/bf2", "nul"},
+        {"demo.demoMode playback", "+modPath \"mods/a|b\"", "mods/a|b"},
+        // The code page comes first.
+        {"demo.demoFile \u03bb?", "", "\u03bb?", TNameFault::CodePage},
+        // Windows holds these; the game finds them under Wine.
+        {"demo.demoFile mods\\bf2\\Demos\\match 12:30.bf2demo", "", nullptr},
+        {"demo.demoFile mods\\bf2\\Demos\\Final \\take1.bf2demo", "", nullptr},
+        {"demo.demoFile Z:\\home\\take1.bf2demo", "", nullptr},
+        {"demo.demoFile mods\\bf2\\..\\bf2\\.\\take1.bf2demo", "", nullptr},
+        {"demo.demoFile console.bf2demo", "", nullptr},
+        {"demo.demoFile com0.bf2demo", "", nullptr},
+        {"demo.demoFile lpt10.bf2demo", "", nullptr},
+        {"demo.demoFile nul_take.bf2demo", "", nullptr},
+        {"demo.vtuneFrame -1 ", "+wx 0 +modPath mods/bf2", nullptr},
+    };
+    for (const QChar C : QStringView(u"<>\"|?*"))
+        EXPECT_FALSE(IsWindowsName(QStringLiteral("take") + C + QStringLiteral("1.bf2demo")))
+            << C.toLatin1();
+    for (const auto& C : Cases) {
+        const auto Bad =
+            UnreadableName({QString::fromUtf8(C.Line)}, QString::fromUtf8(C.Args), 1252);
+        ASSERT_EQ(Bad.has_value(), C.Name != nullptr) << C.Line << " " << C.Args;
+        if (Bad) {
+            EXPECT_EQ(Bad->Name, QString::fromUtf8(C.Name)) << C.Line;
+            EXPECT_EQ(Bad->Fault, C.Fault) << C.Line;
+        }
+    }
+}

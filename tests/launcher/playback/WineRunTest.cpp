@@ -82,9 +82,12 @@ struct TNamedRun {
     const char* Case;
     const char* Locale;     // LC_ALL
     const char* GameFolder; // below the temporary folder
+    const char* Mod;
     const char* Project;
     const char* Name; // of the demo and of its camera
-    int CodePage;     // the game's; 0: the name is refused
+    int CodePage;     // the game's
+    // What the box says after the camera's name; null: the game opens both.
+    const char* Refusal;
 };
 
 void PrintTo(const TNamedRun& R, std::ostream* Out) {
@@ -110,22 +113,19 @@ protected:
 
 TEST_P(WineNamesTest, TheGameOpensANameItsCodePageHoldsAndNoOtherIsRun) {
     const TNamedRun& R = GetParam();
-    StartReady();
+    StartReady(R.Mod);
     BuildGame();
-    const QString Name = QString("mods/bf2/Demos/") + R.Project + "/" + R.Name;
+    const QString Name = QString("mods/") + R.Mod + "/Demos/" + R.Project + "/" + R.Name;
     WriteHost(GameHost + "/" + Name + ".bf2demo", "demo");
     WriteHost(GameHost + "/" + Name + ".bf2cam", "camera");
     ChooseMode("btnPlayWithCam");
     const QString WinName = QString(Name).replace('/', '\\');
     ChooseFiles(WinName + ".bf2demo", WinName + ".bf2cam");
     Run();
-    if (!R.CodePage) {
+    if (R.Refusal) {
         // The first line that names it names the camera.
         EXPECT_EQ(Dialogs.Beeps(), 1);
-        EXPECT_EQ(Dialogs.Messages(), QStringList{"[" + WinName +
-                                                  ".bf2cam] holds letters that BF2 cannot read "
-                                                  "in this system's code page (1252) - rename "
-                                                  "it and try again."});
+        EXPECT_EQ(Dialogs.Messages(), QStringList{"[" + WinName + ".bf2cam] " + R.Refusal});
         EXPECT_FALSE(QFile::exists(GameHost + "/quorvane.con"));
         EXPECT_FALSE(NewLog().contains("Executing BF2..."));
         return;
@@ -139,17 +139,37 @@ TEST_P(WineNamesTest, TheGameOpensANameItsCodePageHoldsAndNoOtherIsRun) {
 INSTANTIATE_TEST_SUITE_P(
     Wine, WineNamesTest,
     ::testing::Values(
-        TNamedRun{"Western", "de_DE.UTF-8", "Battlefield 2", "Über den Wolken", "café_take1", 1252},
-        TNamedRun{"Cyrillic", "ru_RU.UTF-8", "Battlefield 2", "Над облаками", "кадр_1", 1251},
-        TNamedRun{"GreekInWestern", "de_DE.UTF-8", "Battlefield 2", "Πάνω από τα σύννεφα", "λήψη_1",
-                  0},
+        TNamedRun{"Western", "de_DE.UTF-8", "Battlefield 2", "bf2", "Über den Wolken", "café_take1",
+                  1252, nullptr},
+        TNamedRun{"Cyrillic", "ru_RU.UTF-8", "Battlefield 2", "bf2", "Над облаками", "кадр_1", 1251,
+                  nullptr},
+        TNamedRun{"GreekInWestern", "de_DE.UTF-8", "Battlefield 2", "bf2", "Πάνω από τα σύννεφα",
+                  "λήψη_1", 1252,
+                  "holds letters that BF2 cannot read in this system's code page (1252) - rename "
+                  "it and try again."},
         // Under a locale that is not UTF-8, Wine finds a game folder that is
         // not plain ASCII, and the names in the script, also in a folder that
         // is.
-        TNamedRun{"WesternUnderC", "C", "Jürgen/Battlefield 2", "Über den Wolken", "café_take1",
-                  1252},
-        TNamedRun{"WesternNamesUnderC", "C", "Battlefield 2", "Über den Wolken", "café_take1",
-                  1252}),
+        TNamedRun{"WesternUnderC", "C", "Jürgen/Battlefield 2", "bf2", "Über den Wolken",
+                  "café_take1", 1252, nullptr},
+        TNamedRun{"WesternNamesUnderC", "C", "Battlefield 2", "bf2", "Über den Wolken",
+                  "café_take1", 1252, nullptr},
+        // Every line ends in a letter the converter holds back until the end
+        // of the text; and a tone mark Wine reads as a mark of its own, not
+        // as the letter of the name on the disk.
+        TNamedRun{"VietnameseAscii", "vi_VN.UTF-8", "Battlefield 2", "bf2", "Intro", "take1", 1258,
+                  nullptr},
+        TNamedRun{"VietnameseTones", "vi_VN.UTF-8", "Battlefield 2", "bf2", "Trận đấu", "lần_một",
+                  1258,
+                  "holds letters that BF2 cannot read in this system's code page (1258) - rename "
+                  "it and try again."},
+        // The mod path, an argument, ends in a Hebrew letter.
+        TNamedRun{"HebrewMod", "he_IL.UTF-8", "Battlefield 2", "עברית", "פרויקט", "צילום_1", 1255,
+                  nullptr},
+        // Wine would open the device.
+        TNamedRun{"DeviceName", "de_DE.UTF-8", "Battlefield 2", "bf2", "Intro", "aux", 1252,
+                  "is not a name that Windows allows (no <>\"|?*, no dot at the end of a name, "
+                  "no device name such as CON or NUL) - rename it and try again."}),
     [](const ::testing::TestParamInfo<TNamedRun>& Info) { return Info.param.Case; });
 
 // The code page the launcher writes in is the one Wine gives the game,
@@ -190,6 +210,21 @@ TEST(WineCodePage, IsTheOneWineGivesTheGame) {
         const QByteArray Reported = ReadHostFile(Dir.path() + "/opened.txt").split('\n').first();
         EXPECT_EQ(WineAnsiCodePage(Locale), Reported.toInt());
     }
+}
+
+// A wine on the PATH that is a wrapper script still leads to Wine's table.
+TEST(WineCodePage, IsFoundBehindAWrapperScript) {
+    const QString Wine = QStandardPaths::findExecutable("wine");
+    ASSERT_FALSE(Wine.isEmpty()) << "Wine is not installed";
+    QTemporaryDir Dir;
+    ASSERT_TRUE(
+        WriteHostFile(Dir.path() + "/wine", "#!/bin/sh\nexec " + Wine.toUtf8() + " \"$@\"\n"));
+    QFile(Dir.path() + "/wine").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray Path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(Dir.path()) + ":" + Path);
+    const int CodePage = WineAnsiCodePage({"ru_RU.UTF-8", {}, {}});
+    qputenv("PATH", Path);
+    EXPECT_EQ(CodePage, 1251);
 }
 
 } // namespace
