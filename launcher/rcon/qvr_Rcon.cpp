@@ -224,6 +224,10 @@ void TRconArea::WatchGame() {
     if (!FRunPanel.IsBF2Running() && FBF2Catch->property(CTagProperty).toInt() == 0) {
         try {
             FBF2.Disconnect();
+            // A run's game started and not yet listed: the game seen before
+            // is taken to go on in it until it shows, or is given up for lost.
+            if (FRunPanel.GameAwaited())
+                return;
             FShell.LogLine(QLatin1String(CLogGameShutDown));
             FBF2Catch->setProperty(CTagProperty, 1);
             // The script of a run being started belongs to the game it starts.
