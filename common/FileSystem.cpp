@@ -33,22 +33,6 @@ bool HasDriveLetter(const QString& S) {
     return S.size() >= 2 && S[1] == u':' && S[0].unicode() < 128 && S[0].isLetter();
 }
 
-// The host folder behind a drive letter: the prefix's dosdevices link when it
-// is there; Wine's usual C: and Z: otherwise.
-QString DriveRoot(QChar Letter) {
-    const QString Prefix = WinePrefix();
-    const QChar Lower = Letter.toLower();
-    const QString Link = Prefix + QStringLiteral("/dosdevices/") + Lower + u':';
-    QFileInfo Info(Link);
-    if (Info.exists())
-        return Info.canonicalFilePath();
-    if (Lower == u'z')
-        return QStringLiteral("/");
-    if (Lower == u'c')
-        return Prefix + QStringLiteral("/drive_c");
-    return Link;
-}
-
 // The entry of Dir whose name equals Name ignoring case, or an empty string.
 QString FindCaseBlind(const QString& Dir, const QString& Name) {
     QDir D(Dir.isEmpty() ? QStringLiteral(".") : Dir);
@@ -68,25 +52,19 @@ QString JoinHost(const QString& Base, const QString& Name) {
     return Base + u'/' + Name;
 }
 
-} // namespace
-
-QString WinePrefix() {
-    const QByteArray Env = qgetenv("WINEPREFIX");
-    if (!Env.isEmpty())
-        return QString::fromLocal8Bit(Env);
-    return QDir::homePath() + QStringLiteral("/.wine");
+// A name's trailing dots and blanks, which Windows does not keep.
+QString WithoutTrailingDots(QString Name) {
+    while (Name.endsWith(u'.') || Name.endsWith(u' '))
+        Name.chop(1);
+    return Name;
 }
 
+} // namespace
+
 QString HostPath(const QString& WinPath) {
-    QString Base;
-    QString Rest = WinPath;
-    if (HasDriveLetter(WinPath)) {
-        Base = DriveRoot(WinPath[0]);
-        Rest = WinPath.mid(2);
-    } else if (!WinPath.isEmpty() && IsSep(WinPath[0])) {
-        Base = QStringLiteral("/");
-    }
-    Rest.replace(u'\\', u'/');
+    const TWinRoot Root = SplitWinRoot(WinPath);
+    const QString& Base = Root.Base;
+    const QString& Rest = Root.Rest;
     const bool TrailingSep = !Rest.isEmpty() && Rest.endsWith(u'/');
     const QStringList Parts = Rest.split(u'/', Qt::SkipEmptyParts);
 
@@ -104,7 +82,17 @@ QString HostPath(const QString& WinPath) {
         if (Resolving && P != QLatin1String(".") && P != QLatin1String("..")) {
             const QString Exact = JoinHost(Result, P);
             if (!QFileInfo::exists(Exact)) {
-                const QString Found = FindCaseBlind(Result, P);
+                QString Found = FindCaseBlind(Result, P);
+                // A name written with trailing dots or blanks is the one
+                // without them, unless it is there as written.
+                const QString Trimmed = Root.Collapsed ? WithoutTrailingDots(P) : P;
+                if (Found.isEmpty() && Trimmed != P && !Trimmed.isEmpty()) {
+                    Name = Trimmed;
+                    if (!QFileInfo::exists(JoinHost(Result, Trimmed)))
+                        Found = FindCaseBlind(Result, Trimmed);
+                    else
+                        Found = Trimmed;
+                }
                 if (Found.isEmpty())
                     Resolving = false; // what follows cannot exist either
                 else
@@ -247,12 +235,14 @@ QByteArray ReadFile(const QString& WinPath) {
     return Data;
 }
 
-namespace {
-[[noreturn]] void CreateFailed(const QString& WinPath, int Code) {
+void CreateFailed(const QString& WinPath, int Code) {
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(WinPath, SysErrorText(Code)));
 }
-} // namespace
+
+void WriteFailed(const QString& WinPath, int Code) {
+    throw EInOutError(QStringLiteral("Write error on \"%1\". %2").arg(WinPath, SysErrorText(Code)));
+}
 
 bool NarrowExistingFile(const QString& HostPath, TFileAccess Access) {
     return Access == TFileAccess::Usual ||
@@ -267,8 +257,7 @@ void WriteFile(const QString& WinPath, const QByteArray& Data, TFileAccess Acces
     if (!File.Open())
         CreateFailed(WinPath, File.Error());
     if (File.write(Data) != Data.size() || !File.Commit())
-        throw EInOutError(
-            QStringLiteral("Write error on \"%1\". %2").arg(WinPath, File.ErrorText()));
+        WriteFailed(WinPath, File.Error());
 }
 
 QStringList LoadLines(const QString& WinPath, TTextEncoding* Encoding) {
@@ -491,14 +480,6 @@ QString ChangeFileExt(const QString& WinPath, const QString& Ext) {
     if (Dot < 0 || Dot < LastDelimiter(WinPath))
         return WinPath + Ext;
     return WinPath.left(Dot) + Ext;
-}
-
-QString WinPathOfHost(const QString& HostPath) {
-    QString S = QDir::cleanPath(QFileInfo(HostPath).absoluteFilePath());
-    if (HostPath.endsWith(u'/') && !S.endsWith(u'/'))
-        S += u'/';
-    S.replace(u'/', u'\\');
-    return QStringLiteral("Z:") + S;
 }
 
 } // namespace QvrFs

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/TextCodec.h"
+#include "common/WineDrives.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,13 +16,11 @@
 namespace QvrFs {
 
 // The host path for a Windows-form path: backslashes become slashes, a drive
-// letter resolves through the Wine prefix, and each component that does not
-// exist with its exact case is looked up without regard to case. A relative
-// path stays relative (to the process's current folder).
+// letter, a \\server\share or a \\?\ form resolves through the Wine prefix as
+// Wine resolves it (SplitWinRoot), and each component that does not exist
+// with its exact case is looked up without regard to case. A relative path
+// stays relative (to the process's current folder).
 QString HostPath(const QString& WinPath);
-
-// The Wine prefix: $WINEPREFIX, else ~/.wine.
-QString WinePrefix();
 
 // The one rule for a file or folder name taken from outside input (a typed
 // project name, a name found in a folder, a URL's file name): true when the
@@ -81,6 +80,10 @@ bool NarrowExistingFile(const QString& HostPath, TFileAccess Access);
 QByteArray ReadFile(const QString& WinPath);
 void WriteFile(const QString& WinPath, const QByteArray& Data,
                TFileAccess Access = TFileAccess::Usual);
+// Those two errors of a file at a Windows-form path, with the system's text
+// for the errno Code.
+[[noreturn]] void CreateFailed(const QString& WinPath, int Code);
+[[noreturn]] void WriteFailed(const QString& WinPath, int Code);
 
 // A text file as lines (CR LF, LF or CR ends a line), decoded as ANSI text;
 // Encoding, when given, gets the encoding it was read in.
@@ -115,8 +118,5 @@ QString ExtractFileName(const QString& WinPath); // after the last '\', '/' or '
 QString ExtractFilePath(const QString& WinPath); // up to and including that separator
 QString ExtractFileExt(const QString& WinPath);  // from the last '.' of the name on
 QString ChangeFileExt(const QString& WinPath, const QString& Ext);
-
-// The Windows-form path of a host path (for the program's own file: "Z:\...").
-QString WinPathOfHost(const QString& HostPath);
 
 } // namespace QvrFs

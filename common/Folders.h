@@ -3,8 +3,10 @@
 
 #include <QString>
 
-// The user's documents folder (XDG), Windows form, no trailing backslash;
-// empty when it cannot be determined.
+// The game's "My Documents": the Wine prefix's Personal folder as Wine
+// resolves it (user.reg's value, else the profile's Documents, links
+// followed); the XDG documents folder when the prefix has none. Windows
+// form, no trailing backslash; empty when it cannot be determined.
 QString GetMyDocumentsDir();
 // GetMyDocumentsDir + "\Battlefield 2\".
 QString GetBF2DocsDir();

@@ -432,6 +432,11 @@ QString TProfileFile::FileName() const {
     return FFileName;
 }
 
+void TProfileFile::SetFileName(const QString& WinPath) {
+    FFileName = WinPath;
+    FCache = std::make_shared<TProfileCache>();
+}
+
 const TIniFile& TProfileFile::Current() const {
     TProfileCache& Cache = *FCache;
     const TFileStamp Stamp = StampOf(QvrFs::HostPath(FFileName));

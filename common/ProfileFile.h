@@ -24,6 +24,9 @@ public:
                           QvrFs::TFileAccess Access = QvrFs::TFileAccess::Usual);
 
     QString FileName() const;
+    // The same file under another name (its folder named in another prefix's
+    // terms); what was read of it is read again.
+    void SetFileName(const QString& WinPath);
 
     // The value after the first "=" of the key's line, blanks around it and
     // one pair of enclosing quotes (" or ') dropped, at most 2047 characters.

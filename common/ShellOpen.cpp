@@ -156,6 +156,16 @@ std::vector<QByteArray> WithLocale(const TLocaleEnv& Locale) {
     return Env;
 }
 
+// Env (the launcher's own when empty) with Name set to Value.
+void SetVariable(std::vector<QByteArray>& Env, const QByteArray& Name, const QByteArray& Value) {
+    if (Env.empty())
+        for (char** E = environ; *E; ++E)
+            Env.emplace_back(*E);
+    const QByteArray Head = Name + '=';
+    std::erase_if(Env, [&](const QByteArray& E) { return E.startsWith(Head); });
+    Env.push_back(Head + Value);
+}
+
 // Fails with a reason, when one is asked for.
 bool Fail(QString* Why, const QString& Reason) {
     if (Why)
@@ -255,6 +265,10 @@ bool TShellStarter::ShellOpen(const QString& WinFile, const QString& Params,
                                  .arg(WineAnsiCodePage(Locale)));
         Image.Env = WithLocale(*Utf8);
     }
+    // The game runs in its own prefix, also when the launcher's environment
+    // names none or another.
+    if (ByWine)
+        SetVariable(Image.Env, "WINEPREFIX", QFile::encodeName(QvrFs::WinePrefix()));
     const int Err = StartDetached(Image);
     return Err == 0 || Fail(Why, QString::fromLocal8Bit(std::strerror(Err)));
 }

@@ -22,7 +22,8 @@ QStringList SplitWindowsCommandLine(const QString& CommandLine);
 // is absolute; both are mapped to host paths. A Windows executable (a file
 // that starts with "MZ") runs as `wine <file> <args>` when wine is on the
 // PATH; any other file runs itself when it is executable. Wine gets the
-// launcher's environment, but when a name it is given (its folder, an
+// launcher's environment with WINEPREFIX set to the game's prefix
+// (QvrFs::WinePrefix), but when a name it is given (its folder, an
 // argument, or a name in what it Reads) is not plain ASCII and that
 // environment's character locale is not UTF-8, its character locale is
 // made a UTF-8 one that keeps the game's code page (Utf8LocaleEnv), and the

@@ -3,13 +3,17 @@
 #include "common/TempFiles.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace QvrFs {
@@ -20,25 +24,58 @@ namespace {
 // kernel counts them.
 constexpr int CMaxLinks = 40;
 
-// The file that HostPath names, links followed; a link that names nothing yet
-// gives the path of the file it would make. Empty, with errno set, for a loop.
-QString FollowLinks(const QString& HostPath) {
-    QString Path = HostPath;
-    for (int Hops = 0; Hops < CMaxLinks; ++Hops) {
-        const QFileInfo Info(Path);
-        if (!Info.isSymLink())
-            return Path;
-        Path = Info.symLinkTarget();
-    }
-    errno = ELOOP;
-    return {};
-}
-
 QString FolderOf(const QString& HostPath) {
     const qsizetype Slash = HostPath.lastIndexOf(u'/');
     if (Slash < 0)
         return QStringLiteral(".");
     return Slash == 0 ? QStringLiteral("/") : HostPath.left(Slash);
+}
+
+// The real path of HostPath, as the kernel resolves every link in it; empty,
+// with errno set, when it names nothing.
+QString RealPath(const QString& HostPath) {
+    char* Real = ::realpath(QFile::encodeName(HostPath).constData(), nullptr);
+    if (!Real)
+        return {};
+    const QString Path = QFile::decodeName(Real);
+    ::free(Real);
+    return Path;
+}
+
+// The file that HostPath names, links followed as the kernel follows them: a
+// link's text is taken from the real folder the link is in, so ".." in it
+// leads where a read goes, also below a linked folder. A link that names
+// nothing yet gives the path of the file it would make. Empty, with errno
+// set, for a loop or a link that cannot be read.
+QString FollowLinks(const QString& HostPath) {
+    QString Path = HostPath;
+    for (int Hops = 0; Hops < CMaxLinks; ++Hops) {
+        const QByteArray Name = QFile::encodeName(Path);
+        struct stat St;
+        if (::lstat(Name.constData(), &St) != 0 || !S_ISLNK(St.st_mode))
+            return Path;
+        const QString Real = RealPath(Path);
+        if (!Real.isEmpty())
+            return Real;
+        QByteArray Text(PATH_MAX, '\0');
+        const ssize_t N = ::readlink(Name.constData(), Text.data(), size_t(Text.size()));
+        if (N < 0 || N >= Text.size()) {
+            if (N >= 0)
+                errno = ENAMETOOLONG;
+            return {};
+        }
+        Text.truncate(N);
+        if (Text.startsWith('/')) {
+            Path = QFile::decodeName(Text);
+            continue;
+        }
+        const QString Folder = RealPath(FolderOf(Path));
+        if (Folder.isEmpty())
+            return {};
+        Path = (Folder == QLatin1String("/") ? Folder : Folder + u'/') + QFile::decodeName(Text);
+    }
+    errno = ELOOP;
+    return {};
 }
 
 // Whether Size bytes fit the largest file this process may write; writing
@@ -47,6 +84,30 @@ bool WithinFileSizeLimit(qint64 Size) {
     struct rlimit Limit;
     return ::getrlimit(RLIMIT_FSIZE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY ||
            quint64(Size) <= quint64(Limit.rlim_cur);
+}
+
+// Whether the file system of Fd writes changed blocks to new places, so that
+// rewriting a file needs room for all of it, whatever it held before.
+bool CopiesOnWrite(int Fd) {
+    struct statfs Fs;
+    if (::fstatfs(Fd, &Fs) != 0)
+        return false;
+    constexpr decltype(Fs.f_type) CZfs = 0x2fc12fc1, CBcachefs = 0xca451a4e;
+    return Fs.f_type == BTRFS_SUPER_MAGIC || Fs.f_type == CZfs || Fs.f_type == CBcachefs;
+}
+
+// Whether the file system of Fd has Size bytes free for this user; true where
+// it does not tell.
+bool HasRoomFor(int Fd, qint64 Size) {
+    struct statvfs Fs;
+    if (::fstatvfs(Fd, &Fs) != 0 || Fs.f_blocks == 0)
+        return true;
+    const quint64 Block = Fs.f_frsize ? Fs.f_frsize : Fs.f_bsize;
+    if (Block == 0)
+        return true;
+    // The blocks kept back for root are root's to use.
+    const quint64 Free = ::geteuid() == 0 ? Fs.f_bfree : Fs.f_bavail;
+    return Free >= (quint64(Size) + Block - 1) / Block;
 }
 
 } // namespace
@@ -224,13 +285,17 @@ bool TWholeFile::CommitInPlace() {
         Discard();
         return Written;
     }
-    // The room is taken before a byte of the old content is overwritten,
-    // where the file system can do that; elsewhere the writes themselves
-    // show a full disk, too late to keep the old content.
+    // The room is taken before a byte of the old content is overwritten.
+    // Where the file system cannot take it, or would write the new content
+    // to fresh blocks anyway, it must have the room for all of it free.
     bool Ok = WithinFileSizeLimit(Size) || Fail(EFBIG);
-    if (Ok && Size > 0 && ::fallocate(FHandle, FALLOC_FL_KEEP_SIZE, 0, off_t(Size)) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-        Ok = Fail(errno);
+    if (Ok && Size > 0) {
+        const bool Reserved = ::fallocate(FHandle, FALLOC_FL_KEEP_SIZE, 0, off_t(Size)) == 0;
+        if (!Reserved && errno != EOPNOTSUPP && errno != ENOSYS)
+            Ok = Fail(errno);
+        else if ((!Reserved || CopiesOnWrite(FHandle)) && !HasRoomFor(FHandle, Size))
+            Ok = Fail(ENOSPC);
+    }
     Ok = Ok && (WriteAll(FHandle, FContent.constData(), Size, 0) || Fail(errno));
     Ok = Ok && (::ftruncate(FHandle, off_t(Size)) == 0 || Fail(errno));
     Ok = Ok && (::fsync(FHandle) == 0 || errno == EINVAL || Fail(errno));

@@ -1,4 +1,5 @@
 // The installer's entry: one instance, the title, the wizard, the loop.
+#include "common/ProcessSignals.h"
 #include "common/ShellOpen.h"
 #include "common/SingleInstance.h"
 #include "common/ui/FormFonts.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     const QString InstanceName = QStringLiteral("OneInstance");
     if (!AcquireSingleInstance(InstanceName))
         return 0;
+    // A size limit fails a write as a full disk does, which is reported.
+    IgnoreFileSizeLimit();
     QApplication App(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane Installer"));
     // The wizard is laid out for Tahoma 8 pt.

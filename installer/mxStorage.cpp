@@ -137,11 +137,17 @@ void TmxStoredItem::SaveToFile(const QString& Path) {
     // not fit leaves the working program in place.
     QvrFs::TWholeFile File(QvrFs::HostPath(Path));
     if (!File.Open())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(Path, File.ErrorText()));
-    SaveToStream(&File);
+        QvrFs::CreateFailed(Path, File.Error());
+    // A failed write names the file and the system's reason.
+    try {
+        SaveToStream(&File);
+    } catch (const EInOutError&) {
+        if (File.Error() != 0)
+            QvrFs::WriteFailed(Path, File.Error());
+        throw;
+    }
     if (!File.Commit())
-        RaiseWriteError();
+        QvrFs::WriteFailed(Path, File.Error());
 }
 
 void TmxStoredItem::LoadFromStream(QIODevice* Source) {

@@ -83,8 +83,8 @@ public:
     void SaveToStream(QIODevice* Dest);
     // Creates (or replaces) the file at a Windows-form path and extracts into
     // it, whole or not at all; EFCreateError "Cannot create file \"%s\". %s"
-    // when it cannot be written, EInOutError "Stream write error" when the
-    // content does not reach the disk (an older file is then as it was).
+    // when it cannot be written, EInOutError "Write error on \"%s\". %s" when
+    // the content does not reach the disk (an older file is then as it was).
     void SaveToFile(const QString& Path);
     // Stores the whole of Source (an open, readable device) at the item's
     // level. No source, or an empty one, only empties the item.

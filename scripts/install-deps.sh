@@ -13,6 +13,8 @@ PACKAGES=(
     wine wine64 fonts-wine gcc-mingw-w64-x86-64-win32
     # The locales the tests start the game in through Wine (ru_RU.UTF-8, ...).
     locales-all
+    # A small disk image for the full-disk tests, made and mounted as root.
+    e2fsprogs mount
 )
 
 missing=()

@@ -19,6 +19,12 @@ QString DisplayText(QString Text) {
 }
 } // namespace
 
+void CloseModalBoxes() {
+    while (QWidget* Box = QApplication::activeModalWidget())
+        if (!Box->close())
+            break;
+}
+
 void TQtDialogs::ShowMessage(QWidget* Owner, TMsgKind Kind, const QString& Title,
                              const QString& Text) {
     QMessageBox::Icon Icon = QMessageBox::Critical;

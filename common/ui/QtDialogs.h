@@ -3,6 +3,10 @@
 
 #include "common/Dialogs.h"
 
+// Closes every modal box and dialog open, the latest first, as its Escape
+// key closes it (a question answers No); one that refuses to close stays.
+void CloseModalBoxes();
+
 class TQtDialogs : public IDialogs {
 public:
     void ShowMessage(QWidget* Owner, TMsgKind Kind, const QString& Title,

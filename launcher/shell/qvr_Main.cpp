@@ -7,6 +7,7 @@
 #include "common/Guard.h"
 #include "common/ProfileFile.h"
 #include "common/TextRules.h"
+#include "common/ui/QtDialogs.h"
 #include "launcher/library/qvr_Bookmarks.h"
 #include "launcher/library/qvr_Library.h"
 #include "launcher/playback/qvr_Profiles.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QShowEvent>
@@ -101,6 +103,9 @@ void TfrmMain::Refuse(const QString& Text) {
 }
 
 bool TfrmMain::Ask(const QString& Text) {
+    // Nobody is there to answer once the program is asked to end.
+    if (FQuitRequested)
+        return false;
     return FServices.Dialogs->AskYesNo(this, QCoreApplication::applicationName(), Text);
 }
 
@@ -163,6 +168,25 @@ void TfrmMain::keyPressEvent(QKeyEvent* Event) {
 
 // ---------------------------------------------------------------- lifecycle
 
+void TfrmMain::UseAppDir() {
+    const QString Dir =
+        AddTrailingBackslash(QvrFs::WinPathOfHost(QFileInfo(FServices.ProgramFile).absolutePath()));
+    if (Dir == FAppDir)
+        return;
+    FAppDir = Dir;
+    if (FSettingsIni) {
+        FSettingsIni->SetFileName(FAppDir + QStringLiteral("Settings.ini"));
+        FPresetsIni->SetFileName(FAppDir + QStringLiteral("Presets.ini"));
+        FServersIni->SetFileName(FAppDir + QStringLiteral("Servers.ini"));
+        return;
+    }
+    FSettingsIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Settings.ini"));
+    FPresetsIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Presets.ini"));
+    // Every preset's remote-console password is in it.
+    FServersIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Servers.ini"),
+                                                 QvrFs::TFileAccess::Private);
+}
+
 void TfrmMain::FormCreate() {
     FRcon->Reset();
     FUi.edConsole->clear();
@@ -196,14 +220,13 @@ void TfrmMain::FormCreate() {
 
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral("  v") +
                    QLatin1String(CQvrShortVersion));
-    FAppDir =
-        AddTrailingBackslash(QvrFs::WinPathOfHost(QFileInfo(FServices.ProgramFile).absolutePath()));
-
-    FSettingsIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Settings.ini"));
-    FPresetsIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Presets.ini"));
-    // Every preset's remote-console password is in it.
-    FServersIni = std::make_unique<TProfileFile>(FAppDir + QStringLiteral("Servers.ini"),
-                                                 QvrFs::TFileAccess::Private);
+    QvrFs::SetGameFolder(QString());
+    UseAppDir();
+    // The game folder names the game's prefix.
+    connect(FUi.edBFDir, &QLineEdit::textChanged, this, [this](const QString& Dir) {
+        QvrFs::SetGameFolder(Dir);
+        UseAppDir();
+    });
     // The watch timer runs from start-up on and is never stopped; its ticks
     // read the server presets, so it starts once their file is open.
     FRcon->BF2Catch()->start();
@@ -231,6 +254,7 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     if (!FShown && !Event->spontaneous()) {
         FShown = true;
         Guard([this] { FormShow(); });
+        FShowDone = true;
     }
 }
 
@@ -264,8 +288,22 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
+    FClosed = true;
     Guard([this] { FormClose(); });
     QWidget::closeEvent(Event);
+}
+
+void TfrmMain::EndFromOutside() {
+    const bool Closing = FClosed || FDestroyed;
+    FQuitRequested = true;
+    // The step that opened a box goes on as after Escape, and ends before
+    // the loop does.
+    CloseModalBoxes();
+    // During start-up main sees the request and skips the loop.
+    if (Closing || !FShowDone)
+        return;
+    close();
+    RequestQuit();
 }
 
 void TfrmMain::FormClose() {

@@ -75,6 +75,12 @@ public:
 
     // Runs the destruction steps once (also run by the destructor).
     void FormDestroy();
+    // A request from outside to end (SIGTERM, SIGHUP, SIGINT): the boxes
+    // open are closed as their Escape key closes them, the window closes as
+    // when the user closes it, and the loop ends, so the destruction steps
+    // run next. From then on no box is shown and a question is answered No.
+    // A request while a close already runs only closes the boxes open.
+    void EndFromOutside();
 
     TSettingsArea& Settings() { return *FSettings; }
     TLibraryArea& Library() { return *FLibrary; }
@@ -110,6 +116,9 @@ protected:
 
 private:
     void FormCreate();
+    // Names the program folder, and the launcher's own files in it, in the
+    // terms of the game's prefix, whose drives the game folder may change.
+    void UseAppDir();
     void FormShow();
     void FormClose();
     void RequestQuit();
@@ -142,6 +151,9 @@ private:
     bool FTerminated = false;
     bool FQuitRequested = false;
     bool FShown = false;
+    // The first showing's steps have run: the loop may run from here on.
+    bool FShowDone = false;
+    bool FClosed = false;
     bool FPageSetByCode = false;
     bool FDestroyed = false;
     bool FBassStarted = false;

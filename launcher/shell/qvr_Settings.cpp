@@ -215,9 +215,11 @@ void TSettingsArea::CheckBF2Exe() {
 }
 
 void TSettingsArea::ShowDocumentsCheck() {
-    SetSelfCheckValue(1, FShell.GetLangString(GetMyDocumentsDir().isEmpty()
-                                                  ? QStringLiteral("NotFound")
-                                                  : QStringLiteral("Found"),
+    // The folder the check found: the game folder names the prefix it is in.
+    const QString Docs = GetMyDocumentsDir();
+    FW.edMyDocs->setText(Docs);
+    SetSelfCheckValue(1, FShell.GetLangString(Docs.isEmpty() ? QStringLiteral("NotFound")
+                                                             : QStringLiteral("Found"),
                                               CStrings));
 }
 

@@ -1,13 +1,16 @@
 // The capture file: a RIFF WAVE file of 16-bit stereo sound at 44100 Hz,
 // recorded while the game plays a demo. Its 44-byte header is written before
-// the recording starts and completed after it has stopped; in between only
-// the recording thread writes, appending the sound as it comes.
+// the recording starts and completed after it has stopped; in between the
+// recording thread appends the sound as it comes and brings the header's two
+// sizes up to date about once a second of sound, so a file cut short by a
+// killed program still reads as all but its last second.
 #pragma once
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 // The canonical 44-byte PCM header; all numbers are little-endian on disk.
 struct TWavHeader {
@@ -58,16 +61,22 @@ public:
     void WriteHeader();
 
     // Called on the recording thread: appends the bytes at the end of the
-    // file as they are (no copy, no buffering). After a write fails (disk
-    // full, size limit) nothing more is appended and it returns false; the
-    // sound written before stays.
+    // file as they are (no copy, no buffering), and rewrites the header's two
+    // sizes in place once a second of sound has come since they were last
+    // written. After a write fails (disk full, size limit) nothing more is
+    // appended and it returns false; the sound written before stays. After
+    // Finish it returns false.
     bool Append(const void* Buffer, uint32_t Length) noexcept;
 
     // Completes the file and closes it: the two sizes of the header are set
     // from the sound really written, which after a failed write is cut to
     // whole frames. A file without a header is closed as it is. Nothing
-    // happens when no file is open. The recording must have stopped (its
-    // callback no longer runs). False when the sizes could not be written.
+    // happens when no file is open. The recording should have stopped; an
+    // append still under way is waited for, and later ones are refused.
+    // False when the sizes could not be written.
+    //
+    // A program that ends through exit() (as Qt ends it when the display goes
+    // away) finishes every capture still open on its way out.
     bool Finish() noexcept;
 
     bool IsOpen() const { return FFile >= 0; }
@@ -78,11 +87,26 @@ public:
     int WriteError() const { return FWriteError; }
 
 private:
+    bool FinishLocked() noexcept;
+    // The header's two sizes for that many bytes of sound, written in place.
+    bool WriteSizes(uint64_t DataBytes) noexcept;
     void Close() noexcept;
+    // The captures open in this process, which the exit hook finishes.
+    void Enlist() noexcept;
+    void Delist() noexcept;
+    static void FinishOpenAtExit() noexcept;
 
+    // Held by each append and by Finish: the exit hook may finish the file
+    // while the recording thread still appends.
+    std::timed_mutex FLock;
     int FFile = -1;
     QString FPath;
     bool FHasHeader = false;
     uint64_t FDataBytes = 0;
+    // The sound the header's sizes count so far.
+    uint64_t FSizedBytes = 0;
     int FWriteError = 0;
+    bool FListed = false;
+    TWavCapture* FNextOpen = nullptr;
+    TWavCapture* FPrevOpen = nullptr;
 };

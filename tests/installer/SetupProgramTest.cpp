@@ -9,8 +9,10 @@
 #include "installer/WinDirs.h"
 #include "installer/mxStorage.h"
 #include "installer/qvs_Main.h"
+#include "support/Children.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 #include "support/WaitUntil.h"
 
 #include <QCheckBox>
@@ -23,24 +25,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 
 using namespace SetupTest;
 
 namespace {
 
 const QString CSetup = QStringLiteral(QVRSETUP_PATH);
-
-// The process whose program file is Program, or 0.
-pid_t ProcessOf(const QString& Program) {
-    const QString Wanted = QFileInfo(Program).canonicalFilePath();
-    for (const QString& Entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool Ok = false;
-        const pid_t Pid = Entry.toInt(&Ok);
-        if (Ok && QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget() == Wanted)
-            return Pid;
-    }
-    return 0;
-}
 
 TEST(SetupProgram, ASecondStartWhileTheLockIsHeldEndsAtOnce) {
     TRuntimeDirScope Runtime;
@@ -56,6 +47,38 @@ TEST(SetupProgram, ASecondStartWhileTheLockIsHeldEndsAtOnce) {
     EXPECT_EQ(Setup.exitCode(), 0);
     EXPECT_EQ(Setup.readAllStandardOutput(), "");
     EXPECT_EQ(Setup.readAllStandardError(), "");
+}
+
+TEST(SetupProgram, UnderAFileSizeLimitAWriteFailsInsteadOfEndingTheProgram) {
+    // As `ulimit -f` in the shell that starts it: the limit comes with the
+    // program, and a write past it fails with EFBIG, as a full disk fails it,
+    // only while SIGXFSZ is ignored.
+    TRuntimeDirScope Runtime;
+    QProcess Setup;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.Path());
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Setup.setProcessEnvironment(Env);
+    Setup.setChildProcessModifier([] {
+        rlimit Limit{};
+        ::getrlimit(RLIMIT_FSIZE, &Limit);
+        Limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &Limit);
+    });
+    Setup.start(CSetup, {});
+    ASSERT_TRUE(Setup.waitForStarted());
+    ASSERT_TRUE(WaitUntil([] { return !LockIsFree(CInstanceName); }, 10000));
+    const QString Status = QStringLiteral("/proc/%1/status").arg(Setup.processId());
+    auto Ignores = [&] {
+        for (const QByteArray& Line : ReadHostFile(Status).split('\n'))
+            if (Line.startsWith("SigIgn:"))
+                return (Line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGXFSZ - 1) & 1) != 0;
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil(Ignores, 10000));
+    EXPECT_EQ(Setup.state(), QProcess::Running);
+    Setup.kill();
+    Setup.waitForFinished();
 }
 
 TEST(SetupProgram, InstallsItsPayloadAndStartsTheLauncherFromTheInstallFolder) {

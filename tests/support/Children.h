@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -20,6 +22,18 @@
 #include <vector>
 
 extern char** environ;
+
+// The process whose program file is Program, or 0.
+inline pid_t ProcessOf(const QString& Program) {
+    const QString Wanted = QFileInfo(Program).canonicalFilePath();
+    for (const QString& Entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool Ok = false;
+        const pid_t Pid = Entry.toInt(&Ok);
+        if (Ok && QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget() == Wanted)
+            return Pid;
+    }
+    return 0;
+}
 
 class TChildren {
 public:

@@ -7,6 +7,7 @@
 
 #include "common/GameCodePage.h"
 #include "support/TestFiles.h"
+#include "support/WineStandIn.h"
 
 #include <QStandardPaths>
 
@@ -16,17 +17,7 @@ namespace {
 
 // Builds the stand-in as Exe; what went wrong, or nothing.
 std::string BuildStandIn(const QString& Exe) {
-    const QString Compiler = QStandardPaths::findExecutable("x86_64-w64-mingw32-gcc");
-    if (Compiler.isEmpty())
-        return "MinGW-w64 is not installed (scripts/install-deps.sh)";
-    if (QStandardPaths::findExecutable("wine").isEmpty())
-        return "Wine is not installed";
-    QProcess Gcc;
-    Gcc.start(Compiler,
-              {"-O2", "-o", Exe, QVR_SOURCE_DIR "/tests/launcher/playback/GameStandIn.c"});
-    if (!Gcc.waitForFinished(60000) || Gcc.exitCode() != 0)
-        return Gcc.readAllStandardError().toStdString();
-    return {};
+    return BuildWindowsProgram(QVR_SOURCE_DIR "/tests/launcher/playback/GameStandIn.c", Exe);
 }
 
 // The real process list, limited to one game: another test may run a

@@ -14,8 +14,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -176,4 +180,54 @@ TEST_F(TWavCaptureTest, AFailedWriteLeavesAFileWhoseHeaderSaysWhatItHolds) {
             << E.Message().toStdString();
     }
     EXPECT_FALSE(C.IsOpen());
+}
+
+TEST_F(TWavCaptureTest, TheHeaderCountsTheSoundOnceASecondOfItHasCome) {
+    // Tenths of a second of sound: the sizes follow each whole second.
+    const QByteArray Tenth = Sound(17640, 9);
+    const std::pair<int, uint32_t> Checks[] = {{1, 0},       {9, 0},       {10, 176400},
+                                               {19, 176400}, {20, 352800}, {25, 352800}};
+    TWavCapture C;
+    C.Create(Win("live.wav"));
+    C.WriteHeader();
+    int Appended = 0;
+    for (const auto& [Tenths, Counted] : Checks) {
+        for (; Appended < Tenths; ++Appended)
+            ASSERT_TRUE(C.Append(Tenth.constData(), uint32_t(Tenth.size())));
+        EXPECT_EQ(ReadHostFile(Host("live.wav")).left(44).toHex(), ExpectedHeader(Counted).toHex())
+            << Tenths;
+    }
+    // The completed file is as ever.
+    EXPECT_TRUE(C.Finish());
+    EXPECT_EQ(ReadHostFile(Host("live.wav")), ExpectedHeader(25 * 17640) + Tenth.repeated(25));
+}
+
+TEST_F(TWavCaptureTest, ACaptureOpenWhenTheProgramExitsIsCompleted) {
+    // The child exits as Qt does when the display goes, its recording
+    // thread still appending.
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        TWavCapture C;
+        C.Create(Win("exit.wav"));
+        C.WriteHeader();
+        std::atomic<int> Blocks{0};
+        std::thread([&] {
+            const QByteArray Block = Sound(4000, 10);
+            while (C.Append(Block.constData(), 4000))
+                ++Blocks;
+        }).detach();
+        while (Blocks < 100)
+            std::this_thread::yield();
+        std::exit(3);
+    }
+    ASSERT_GT(Child, 0);
+    int Status = 0;
+    while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 3);
+    const QByteArray File = ReadHostFile(Host("exit.wav"));
+    EXPECT_GE(File.size(), 44 + 100 * 4000);
+    EXPECT_EQ((File.size() - 44) % 4000, 0);
+    EXPECT_EQ(File.left(44).toHex(), ExpectedHeader(uint32_t(File.size() - 44)).toHex());
 }
