@@ -1,7 +1,8 @@
 #include "common/WholeFile.h"
 
+#include "common/TempFiles.h"
+
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -131,13 +132,9 @@ bool WriteAll(int Fd, const char* Data, qint64 Size, off_t At) {
 }
 
 int MakeTempFile(const QString& Folder, mode_t Mode, QByteArray& Path) {
-    static constexpr char Letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray Prefix = QFile::encodeName(Folder) + "/.qvr-";
+    const QByteArray Prefix = QFile::encodeName(Folder) + '/';
     for (int Try = 0; Try < 100; ++Try) {
-        Path = Prefix;
-        for (int I = 0; I < 8; ++I)
-            Path += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+        Path = Prefix + NewTempFileName();
         const int Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
         if (Fd >= 0 || errno != EEXIST)
             return Fd;

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/FileSystem.h"
 #include "common/Folders.h"
+#include "common/TempFiles.h"
 #include "installer/Shortcuts.h"
 #include "installer/WinDirs.h"
 #include "installer/mxStorage.h"
@@ -68,6 +69,9 @@ TInstallResult TInstallProcedure::Install(const TInstallOptions& Options,
         ForceDirectories(FInstallDir);
     if (!QvrFs::DirectoryExists(LanguageDir))
         ForceDirectories(LanguageDir);
+    // What an installer ended midway left in the folders goes first.
+    for (const QString& Folder : {FInstallDir, LanguageDir})
+        QvrFs::RemoveStaleTempFiles(QvrFs::HostPath(Folder));
     WriteItems(LanguageDir);
 
     const QString Target = FInstallDir + CLauncherFile;

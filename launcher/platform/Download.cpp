@@ -1,7 +1,10 @@
 #include "launcher/platform/Download.h"
 
 #include "common/FileSystem.h"
+#include "common/TempFiles.h"
 #include "common/WholeFile.h"
+
+#include <QFileInfo>
 
 #include <curl/curl.h>
 #include <sys/statvfs.h>
@@ -139,11 +142,13 @@ TDownloadResult TUrlDownloader::DownloadToFile(const QString& Url, const QString
                                                const TDownloadProgress& Progress) {
     if (WinFile.isEmpty())
         return TDownloadResult::Failed;
+    const QString Target = QvrFs::HostPath(WinFile);
+    // One that a program ended midway left in the folder goes first.
+    QvrFs::RemoveStaleTempFiles(QFileInfo(Target).path());
     // The data goes to a temporary file beside the target, which takes the
     // target's name only when the download has completed; leaving the scope
     // in any other way removes it.
-    QvrFs::TWholeFile File(QvrFs::HostPath(WinFile), QvrFs::TFileAccess::Usual,
-                           QvrFs::TWriteFallback::None);
+    QvrFs::TWholeFile File(Target, QvrFs::TFileAccess::Usual, QvrFs::TWriteFallback::None);
     if (!File.Open())
         return TDownloadResult::Failed;
 

@@ -91,7 +91,17 @@ bool TRunPanel::CaptureSoundTicked() const {
 
 bool TRunPanel::IsBF2Running() {
     // Without a process list nothing can be seen running.
-    return FShell.Services().Processes && ::IsBF2Running(*FShell.Services().Processes);
+    const bool Runs = FShell.Services().Processes && ::IsBF2Running(*FShell.Services().Processes);
+    FGameStart.Listed(Runs);
+    return Runs;
+}
+
+bool TRunPanel::RunStarting() {
+    return FRunStarting || GameAwaited();
+}
+
+bool TRunPanel::GameAwaited() {
+    return FGameStart.Awaited(FShell.Services().Clock->Now());
 }
 
 void TRunPanel::ModChanged() {
@@ -235,11 +245,15 @@ void TRunPanel::btnRunClick() {
         FShell.LogLine(Line);
     // Started in the game folder, where it finds the script. Nothing waits for
     // the game; a start that fails says so in the log and in a box.
+    const bool NoGameListed = !IsBF2Running();
     QString Why;
     if (!FShell.Services().Starter->ShellOpen(QStringLiteral("BF2.exe"), CommandLine, GameDir, &Why,
                                               Script)) {
         const QString Text = FormatStr(QStringLiteral("BF2 could not be started: %s"), {Why});
         FShell.LogLine(Text);
         FShell.ErrorBox(Text);
+        return;
     }
+    // The script stays while the game is on its way into the process list.
+    FGameStart.Started(FShell.Services().Clock->Now(), NoGameListed);
 }

@@ -2,6 +2,7 @@
 // and the singleplayer maps, the parameter checks and the start of the game.
 #pragma once
 
+#include "launcher/playback/GameStartWait.h"
 #include "launcher/playback/RunScript.h"
 #include "launcher/shell/qvr_Shell.h"
 
@@ -64,9 +65,13 @@ public:
     bool CaptureSoundTicked() const;
     // Whether the game runs now: asked afresh of the process list.
     bool IsBF2Running();
-    // True from the write of a run's script until its game has been started
-    // or the run has ended without it.
-    bool RunStarting() const { return FRunStarting; }
+    // True from the write of a run's script until its game shows in the
+    // process list, or the run has ended without starting it, or the game has
+    // not shown within TGameStartWait::CLimitMs.
+    bool RunStarting();
+    // The part of it after the game was started: a listing without the game
+    // is then the start not yet seen.
+    bool GameAwaited();
 
     // Showing the library's page: the presets afresh, the stored one applied.
     void ShowPresets();
@@ -97,4 +102,5 @@ private:
     QString FSelectedSPMap;
     QMenu* FMenuMaps = nullptr;
     bool FRunStarting = false;
+    TGameStartWait FGameStart;
 };

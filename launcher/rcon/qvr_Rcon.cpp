@@ -224,6 +224,10 @@ void TRconArea::WatchGame() {
     if (!FRunPanel.IsBF2Running() && FBF2Catch->property(CTagProperty).toInt() == 0) {
         try {
             FBF2.Disconnect();
+            // A run's game started and not yet listed: the game seen before
+            // is taken to go on in it until it shows, or is given up for lost.
+            if (FRunPanel.GameAwaited())
+                return;
             FShell.LogLine(QLatin1String(CLogGameShutDown));
             FBF2Catch->setProperty(CTagProperty, 1);
             // The script of a run being started belongs to the game it starts.
@@ -462,9 +466,11 @@ void TRconArea::AddPlayerEntry(const QString& Name) {
 }
 
 void TRconArea::menuAddPlayerClick() {
-    // The fields the player goes into, as the form opens: a connection or a
-    // chat command made while it is open reloads them from the connected
-    // preset, and the player is then not that preset's.
+    // The preset the player goes into, as the form opens: a connection or a
+    // chat command made while it is open reloads the connected preset, and
+    // the player is then not that preset's, even where its fields are the
+    // same (a copy just saved under a new name).
+    const QString ShownName = SelectedPreset();
     const TServerPreset Shown = FieldsAsPreset();
     TfrmAddUser Dialog(FShell.Window());
     Dialog.SetCaptions(LangString("frmAddUser", "Captions"), LangString("laPlayerName", "Captions"),
@@ -473,7 +479,7 @@ void TRconArea::menuAddPlayerClick() {
     if (FShell.Services().Dialogs->RunModal(Dialog) != QDialog::Accepted)
         return;
     const QString Name = Dialog.PlayerName();
-    if (!Name.isEmpty() && FieldsAsPreset() == Shown)
+    if (!Name.isEmpty() && SelectedPreset() == ShownName && FieldsAsPreset() == Shown)
         AddPlayerEntry(Name);
 }
 

@@ -2,6 +2,7 @@
 // and folders the script is built from. The scripts, command lines and log
 // lines themselves are checked byte for byte through the window.
 #include "launcher/playback/RunScript.h"
+#include "launcher/playback/GameStartWait.h"
 
 #include <gtest/gtest.h>
 
@@ -117,5 +118,36 @@ TEST(RunNames, ANameTheGameCannotFindIsNamed) {
             EXPECT_EQ(Bad->Name, QString::fromUtf8(C.Name)) << C.Line;
             EXPECT_EQ(Bad->Fault, C.Fault) << C.Line;
         }
+    }
+}
+
+// A started game is awaited until a listing shows a game after one that
+// showed none (an earlier game may still be on its way out), or until the
+// limit; the slow start itself is tried through the window and real Wine.
+TEST(GameStartWait, EndsWhenTheNewGameIsListedOrAtTheLimit) {
+    const struct {
+        const char* Case;
+        bool NoGameBefore; // the listing just before the start
+        QList<bool> Listings;
+        qint64 LaterMs;
+        bool Awaited;
+    } Cases[] = {
+        {"starting", true, {false, false}, 1000, true},
+        {"shown", true, {true}, 0, false},
+        {"an earlier game still listed", false, {true, true}, 0, true},
+        {"the earlier game gone, then the new one", false, {true, false, true}, 0, false},
+        {"just before the limit", true, {false}, TGameStartWait::CLimitMs - 1, true},
+        {"at the limit", true, {false}, TGameStartWait::CLimitMs, false},
+        {"the clock set back", true, {}, -1, false},
+    };
+    const QDateTime Start(QDate(2026, 12, 8), QTime(19, 41, 33));
+    for (const auto& C : Cases) {
+        TGameStartWait Wait;
+        Wait.Started(Start, C.NoGameBefore);
+        for (const bool Listed : C.Listings)
+            Wait.Listed(Listed);
+        EXPECT_EQ(Wait.Awaited(Start.addMSecs(C.LaterMs)), C.Awaited) << C.Case;
+        // Given up once, it stays given up.
+        EXPECT_EQ(Wait.Awaited(Start), C.Awaited) << C.Case;
     }
 }

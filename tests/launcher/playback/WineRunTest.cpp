@@ -11,12 +11,31 @@
 
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace {
 
 // Builds the stand-in as Exe; what went wrong, or nothing.
 std::string BuildStandIn(const QString& Exe) {
     return BuildWindowsProgram(QVR_SOURCE_DIR "/tests/launcher/playback/GameStandIn.c", Exe);
 }
+
+// The real process list, limited to one game: another test may run a
+// stand-in of that name meanwhile.
+class TOneGame : public IProcessList {
+public:
+    TOneGame(IProcessList& All, const QString& Game) : FAll(All), FGame(Game) {}
+    void ListProcessModules(QStringList& List) override {
+        QStringList All;
+        FAll.ListProcessModules(All);
+        if (All.contains(FGame))
+            List << FGame;
+    }
+
+private:
+    IProcessList& FAll;
+    QString FGame;
+};
 
 class WineRunTest : public RunTest {
 protected:
@@ -75,6 +94,76 @@ TEST_F(WineRunTest, TheGameRunsInItsFolderWithTheModesCommandLine) {
     EXPECT_TRUE(WaitUntil([&] { return !GameListed(); })) << "the game did not end";
     // Another test may run a program of that name for a moment.
     EXPECT_TRUE(WaitUntil([&] { return !Window->RunPanel().IsBF2Running(); }));
+}
+
+// A run started soon after the previous game ended, unseen by the watch: Wine
+// takes its time to start the new game (here until a file "go" appears in
+// the game folder). A watch tick in that gap neither logs the previous game's
+// end nor deletes the new run's script; a game that never shows loses its
+// script once the wait has been given up.
+TEST_F(WineRunTest, TheWatchKeepsTheScriptOfAGameThatIsSlowToStart) {
+    const QString Wine = QStandardPaths::findExecutable("wine");
+    ASSERT_FALSE(Wine.isEmpty());
+    TOneGame OurGame(Processes, GameHost + "/BF2.exe");
+    Services.Processes = &OurGame;
+    StartReady();
+    BuildGame();
+    // Gives up with the test's folder, and after a minute.
+    WriteHost(Tmp.path() + "/slow/wine",
+              "#!/bin/sh\nG='" + QFile::encodeName(GameHost) +
+                  "'\ni=0\nuntil [ -e \"$G/go\" ]; do\n"
+                  "  i=$((i+1)); if [ $i -gt 1200 ] || [ -e \"$G/quit\" ] || [ ! -d \"$G\" ]; "
+                  "then exit 0; fi\n  sleep 0.05\ndone\nexec '" +
+                  QFile::encodeName(Wine) + "' \"$@\"\n");
+    QFile::setPermissions(Tmp.path() + "/slow/wine", QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray Path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(Tmp.path() + "/slow:") + Path);
+    const std::shared_ptr<void> PathBack(nullptr, [&](void*) { qputenv("PATH", Path); });
+    TRconArea& Watch = Window->Rcon();
+    Watch.BF2Catch()->stop();
+    ChooseFiles(CDemo, QString());
+    // Lets the game start, and waits until it runs.
+    auto GameShows = [&] {
+        WriteHost(GameHost + "/go", "");
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(GameHost + "/ran.txt"); }));
+        ASSERT_TRUE(WaitUntil([&] { return GameListed(); }));
+    };
+    auto EndGame = [&] {
+        WriteHost(GameHost + "/quit", "");
+        EXPECT_TRUE(WaitUntil([&] { return !GameListed(); }));
+        QFile::remove(GameHost + "/quit");
+        QFile::remove(GameHost + "/ran.txt");
+    };
+    for (const bool Shows : {true, false}) {
+        SCOPED_TRACE(Shows ? "the game shows" : "the game never shows");
+        // The previous game, seen by the watch, ends between two ticks.
+        Run();
+        GameShows();
+        Watch.BF2CatchTimer();
+        EndGame();
+        QFile::remove(GameHost + "/go");
+        FLogMark = LogMark();
+        Run();
+        const QStringList RunLog = NewLog();
+        ASSERT_TRUE(RunLog.contains("Executing BF2..."));
+        Watch.BF2CatchTimer();
+        EXPECT_TRUE(QFile::exists(GameHost + "/quorvane.con"));
+        EXPECT_EQ(NewLog(), RunLog);
+        if (Shows) {
+            GameShows();
+            Watch.BF2CatchTimer();
+            EXPECT_EQ(NewLog(), RunLog);
+            EndGame();
+        } else {
+            Clock.FNow = Clock.FNow.addMSecs(TGameStartWait::CLimitMs - 1);
+            Watch.BF2CatchTimer();
+            EXPECT_TRUE(QFile::exists(GameHost + "/quorvane.con"));
+            Clock.FNow = Clock.FNow.addMSecs(1);
+        }
+        Watch.BF2CatchTimer();
+        EXPECT_EQ(NewLog(), RunLog + QStringList{"BF2 has been shut down"});
+        EXPECT_FALSE(QFile::exists(GameHost + "/quorvane.con"));
+    }
 }
 
 // A run whose demo and camera have a name of some script, in a locale.

@@ -183,4 +183,29 @@ TEST_F(ServersPageTest, AReloadWhileABoxIsOpenLosesNothingTyped) {
     EXPECT_TRUE(Dialogs.Messages().isEmpty());
 }
 
+// Right after "New server" the page shows a copy of the connected preset
+// under a new name; a chat line while the Add Player form is open reloads the
+// connected one, whose fields are the same. The player is not added to it.
+TEST_F(ServersPageTest, APlayerGoesOnlyToThePresetTheFormOpenedOn) {
+    StartConfigured();
+    Peer.SetPassword("4242");
+    WriteServers(Preset("Game", "127.0.0.1", Peer.Port(), "4242", ", Alpha"));
+    ChooseServer("Game");
+    ASSERT_TRUE(TickUntil([&] { return Logged("BF2 rcon login successful"); }));
+    ShowServersPage();
+    Pick("Game");
+    Dialogs.QueueInput("Copy");
+    Find<QToolButton>("SpeedButton4")->click();
+    ASSERT_EQ(Find<QComboBox>("edServers")->currentText(), "Copy");
+    Dialogs.QueueForm([&](QDialog& Form) {
+        Peer.AddChatEntry(TRconPeer::ChatEntry(1, "Mallory", "Global", "hello"));
+        ASSERT_TRUE(TickUntil([&] { return Logged("    [Global] Mallory:\t\thello"); }));
+        Form.findChild<QLineEdit*>("edName")->setText("Dave");
+        Form.findChild<QPushButton*>("btnAdd")->click();
+    });
+    Find<QAction>("menuAddPlayer")->trigger();
+    EXPECT_EQ(Find<QComboBox>("edServers")->currentText(), "Game");
+    EXPECT_EQ(Players(), QStringList{"Alpha"});
+}
+
 } // namespace
