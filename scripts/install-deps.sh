@@ -13,6 +13,8 @@ PACKAGES=(
     wine wine64 fonts-wine gcc-mingw-w64-x86-64-win32
     # The locales the tests start the game in through Wine (ru_RU.UTF-8, ...).
     locales-all
+    # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+    clang libclang-rt-dev
 )
 
 missing=()
