@@ -2,7 +2,7 @@
 # Fuzzes the program's readers of outside input with libFuzzer under
 # AddressSanitizer and UBSan.
 #
-#   scripts/fuzz.sh storage|rcon [RUNS] [more libFuzzer options]
+#   scripts/fuzz.sh storage|rcon|files [RUNS] [more libFuzzer options]
 #
 # storage: the installer's stored-file container (payload reader and
 #          extraction), seeded with the bad-input fixtures; default 1000000 runs.
@@ -10,19 +10,28 @@
 #          over a loopback connection, and the chat-buffer parser with the
 #          chat commands behind it, seeded with fuzz/corpus-rcon; default
 #          300000 runs of each target (about six minutes in all).
+# files:   the readers of files the game, Wine or another program writes
+#          (DemoBookmarks.con, Profile.con, Video.con, mod.desc, the settings
+#          files, the registry files) and the text decoders beneath them,
+#          seeded with fuzz/corpus-files; default 1000000 runs.
 #
-# Builds fuzz/ with clang in its own folder (build-fuzz/, or $QVR_FUZZ_BUILD).
-# Exits non-zero on any finding; the crashing input is left in the build folder.
+# RUNS is the number of runs of each target; CI passes a small one to see
+# that every target builds and survives its seeds.
+#
+# Builds fuzz/ with clang in its own folder (build-fuzz/, or $QVR_FUZZ_BUILD),
+# from the program's own libraries. Exits non-zero on any finding; the
+# crashing input is left in the build folder.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${QVR_FUZZ_BUILD:-$ROOT/build-fuzz}
-AREA=${1:?"which readers: storage or rcon"}
+AREA=${1:?"which readers: storage, rcon or files"}
 shift
 case "$AREA" in
 storage) TARGETS=(fuzz_storage) SEEDS=("$ROOT"/tests/data/storage/*.qvrp "$ROOT"/tests/data/storage/*.bin) DEFAULT_RUNS=1000000 ;;
 rcon) TARGETS=(fuzz_line_reader fuzz_chat fuzz_tcp_reader) SEEDS=("$ROOT"/fuzz/corpus-rcon/*) DEFAULT_RUNS=300000 ;;
-*) echo "unknown area: $AREA (storage or rcon)" >&2; exit 2 ;;
+files) TARGETS=(fuzz_files) SEEDS=("$ROOT"/fuzz/corpus-files/*) DEFAULT_RUNS=1000000 ;;
+*) echo "unknown area: $AREA (storage, rcon or files)" >&2; exit 2 ;;
 esac
 RUNS=${1:-$DEFAULT_RUNS}
 shift || true

@@ -15,6 +15,8 @@ PACKAGES=(
     locales-all
     # A small disk image for the full-disk tests, made and mounted as root.
     e2fsprogs mount
+    # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -29,11 +29,11 @@ QList<TScanEntry> ScanDemos(const QString& Folder, const QString& DemoText,
     QList<TScanEntry> Entries;
     if (Folder.isEmpty())
         return Entries;
-    for (const auto& [Mask, TypeText] : {std::pair{QStringLiteral("*.bf2demo"), &DemoText},
-                                         std::pair{QStringLiteral("*.bf2cam"), &CameraText}})
-        QvrFs::ForEachFile(Folder + Mask, [&](const QvrFs::TSearchRec& Entry) {
+    for (const auto& Kind : {std::pair{QStringLiteral("*.bf2demo"), &DemoText},
+                             std::pair{QStringLiteral("*.bf2cam"), &CameraText}})
+        QvrFs::ForEachFile(Folder + Kind.first, [&](const QvrFs::TSearchRec& Entry) {
             if (!QvrFs::IsUnsafeName(Entry.Name))
-                Entries.append({QvrFs::ChangeFileExt(Entry.Name, QString()), *TypeText});
+                Entries.append({QvrFs::ChangeFileExt(Entry.Name, QString()), *Kind.second});
         });
     return Entries;
 }
