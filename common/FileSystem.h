@@ -98,9 +98,9 @@ bool DeleteFile(const QString& WinPath);
 // CopyFileA: copies a file's contents, permission bits and modification time
 // to Target. With FailIfExists a target that exists (in any letter case)
 // makes it fail; without, an existing target file is replaced. The target
-// appears whole or not at all, and is on the disk when this returns. Fails for a folder or a missing source, a
-// missing target folder, a target that is a folder, and a source and target
-// that are the same file.
+// appears whole or not at all, and is on the disk when this returns. Fails
+// for a folder or a missing source, a missing target folder, a target that is
+// a folder, and a source and target that are the same file.
 bool CopyFile(const QString& Source, const QString& Target, bool FailIfExists);
 
 // MoveFileA: moves or renames a file or folder, never replacing anything: it
