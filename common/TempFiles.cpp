@@ -22,15 +22,8 @@ constexpr int CRandomLetters = 8;
 // left behind.
 constexpr time_t CStaleSeconds = 60 * 60;
 
-} // namespace
-
-QByteArray NewTempFileName() {
-    QByteArray Name(CPrefix.data(), qsizetype(CPrefix.size()));
-    for (int I = 0; I < CRandomLetters; ++I)
-        Name += CLetters[QRandomGenerator::global()->bounded(int(CLetters.size()))];
-    return Name;
-}
-
+// Whether Name (a file name without its folder) is one NewTempFileName can
+// give.
 bool IsTempFileName(std::string_view Name) {
     if (Name.size() != CPrefix.size() + CRandomLetters || !Name.starts_with(CPrefix))
         return false;
@@ -38,6 +31,15 @@ bool IsTempFileName(std::string_view Name) {
         if (CLetters.find(C) == std::string_view::npos)
             return false;
     return true;
+}
+
+} // namespace
+
+QByteArray NewTempFileName() {
+    QByteArray Name(CPrefix.data(), qsizetype(CPrefix.size()));
+    for (int I = 0; I < CRandomLetters; ++I)
+        Name += CLetters[QRandomGenerator::global()->bounded(int(CLetters.size()))];
+    return Name;
 }
 
 void RemoveStaleTempFiles(const QString& Folder) {

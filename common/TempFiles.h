@@ -14,10 +14,6 @@ namespace QvrFs {
 // drawn at random.
 QByteArray NewTempFileName();
 
-// Whether Name (a file name without its folder) is one NewTempFileName can
-// give.
-bool IsTempFileName(std::string_view Name);
-
 // Removes from the host folder Folder the temporary files of this user that
 // nothing has written for an hour: a program that was writing one has ended
 // without finishing it. A file written more recently may still be in the

@@ -186,17 +186,7 @@ QString Collapse(const QString& Path, int Keep) {
     return Rest;
 }
 
-QString DriveRootLocked(QChar Letter) {
-    return DrivesLocked().Drives[Letter.toLower().unicode() - 'a'].Root;
-}
-
-} // namespace
-
-QString WinePrefix() {
-    const std::lock_guard<std::mutex> Lock(GLock);
-    return DrivesLocked().Prefix;
-}
-
+// The prefix that holds the host folder Dir, or an empty string.
 QString PrefixHolding(const QString& Dir) {
     QString D = QFileInfo(Dir).canonicalFilePath();
     if (D.isEmpty())
@@ -210,6 +200,17 @@ QString PrefixHolding(const QString& Dir) {
             return {};
         D = Cut == 0 ? QStringLiteral("/") : D.left(Cut);
     }
+}
+
+QString DriveRootLocked(QChar Letter) {
+    return DrivesLocked().Drives[Letter.toLower().unicode() - 'a'].Root;
+}
+
+} // namespace
+
+QString WinePrefix() {
+    const std::lock_guard<std::mutex> Lock(GLock);
+    return DrivesLocked().Prefix;
 }
 
 void SetGameFolder(const QString& WinDir) {

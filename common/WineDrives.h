@@ -18,9 +18,6 @@ QString WinePrefix();
 // where that prefix keeps it.
 void SetGameFolder(const QString& WinDir);
 
-// The prefix that holds the host folder Dir, or an empty string.
-QString PrefixHolding(const QString& Dir);
-
 // A Windows-form path cut at its root: the host folder it starts from and the
 // rest, '/'-separated. Base is empty for a relative path. Collapsed says that
 // '.' and '..' are already taken out of Rest and that each part's trailing
